@@ -1,0 +1,22 @@
+// Sound and music half of the data tool: synthesises the wave lists from the
+// text sound definitions under assets/sounds/ and the music from the score
+// assets/music/score.txt (encoded to MP3).
+#pragma once
+#include <string>
+
+#include "catalogue.h"
+
+namespace audio {
+
+struct Options {
+    std::string assets_dir;  // the assets/ folder
+    std::string out_dir;     // the game directory (build/game)
+    bool strict = false;     // a missing source is an error, not a placeholder
+};
+
+// Builds every wave list of the catalogue and the music into out_dir, each
+// only when one of its sources is newer than the output. Returns 0 on
+// success; on failure prints one message naming the source and returns 1.
+int build_all(const catalogue::Catalogue& cat, const Options& opt);
+
+}  // namespace audio
