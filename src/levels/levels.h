@@ -1,0 +1,41 @@
+// Level loading, progress, terrain and the per-level creatures and set pieces.
+#pragma once
+
+// The loaders: enter a level (another number than `level`) or restart it.
+void load_level_1();
+void load_level_2();
+void load_level_3();
+void load_level_4();
+void load_level_5();
+void load_level_6();
+// Calls the loader of level n (1..6).
+void call_loader(int n);
+
+// Terrain: the first file of a level, and the flip-screen switches.
+void load_first_terrain(const char* file);
+void switch_section_1();
+void switch_section_3();
+
+// Creatures and set pieces, one group per level (dil1 .. dil6).
+void update_throwers();
+void update_coconuts();
+void update_crawlers();
+void update_wasps();
+void update_level2_creatures();
+void update_helicopter();
+void update_door_3();
+void update_bats();
+void update_level3_creatures();
+void update_bars();
+void update_crates();
+void update_elevator();
+void update_lever();
+void update_biters();
+void update_devils_right();
+void update_devils_left();
+void update_fireballs_right();
+void update_fireballs_left();
+void update_level6_set_pieces();
+void update_wolves_right();
+void update_wolves_left();
+void update_snowflakes();

@@ -1,0 +1,33 @@
+// Bitmaps for the terrain: load a BMP, size, opaque copy, one-pixel read.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class Bitmap {
+public:
+    // Loads a BMP file (game name, e.g. "levely\poz1.bmp"). Throws plat::Error.
+    void load(const std::string& game_file);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Resizing keeps the pixels that still fit; new pixels are white.
+    void set_size(int w, int h);
+    // Copies src whole onto this bitmap with its top-left at (x, y), clipped.
+    void copy_from(const Bitmap& src, int x, int y);
+    // A point outside the bitmap reads as a colour that is never black.
+    uint32_t pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0xFFFFFFFF;
+        return px_[size_t(y) * w_ + x];
+    }
+    bool solid(int x, int y) const { return pixel(x, y) == 0; }
+    // For tests and tools: build from 0xRRGGBB pixels.
+    void assign(int w, int h, std::vector<uint32_t> px);
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<uint32_t> px_;
+};
+
+}  // namespace plat

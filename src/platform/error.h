@@ -1,0 +1,21 @@
+// The error every platform service raises: a missing or unreadable file, a
+// picture name a list does not hold. The message names the file or picture.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace plat {
+
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Maps a game file name ("data\zbrane.dat", "data/al0.dat") to a path on
+// disk below the game directory: backslashes become slashes. Names are the
+// game's own constants; an absolute name or one that climbs out with ".."
+// is refused all the same.
+std::string resolve(const std::string& game_name);
+void set_game_dir(const std::string& dir);
+const std::string& game_dir();
+
+}  // namespace plat

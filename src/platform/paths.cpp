@@ -1,0 +1,47 @@
+#include <cstdio>
+
+#include "error.h"
+#include "journal.h"
+
+namespace plat {
+
+namespace {
+std::string g_dir = ".";
+}
+
+void set_game_dir(const std::string& dir) { g_dir = dir.empty() ? "." : dir; }
+const std::string& game_dir() { return g_dir; }
+
+std::string resolve(const std::string& game_name) {
+    std::string p = game_name;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos ||
+        p.find("..") != std::string::npos)
+        throw Error("refusing the file name '" + game_name + "'");
+    return g_dir + "/" + p;
+}
+
+Journal& journal() {
+    static Journal j;
+    return j;
+}
+
+std::string json_string(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace plat

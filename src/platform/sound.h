@@ -1,0 +1,44 @@
+// Wave lists and music. Play never waits; a non-looped item overlaps its own
+// copies without limit, a looped item restarts; stop ends every copy.
+// Volumes are in hundredths of a decibel, 0 = full loudness.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class WaveList {
+public:
+    explicit WaveList(std::string name);
+    ~WaveList();
+    // Replaces the whole content with the list file. Throws plat::Error.
+    void load(const std::string& game_file);
+    void play(int index);
+    void stop(int index);
+    void set_volume(int index, int hundredths_db);
+    size_t size() const;
+    bool looped(int index) const;
+    const std::string& item_name(int index) const;
+    const std::string& name() const { return name_; }
+
+    struct Impl;
+
+private:
+    std::string name_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The music player: open once, play continues where it stopped (rewinding
+// when at the end), stop keeps the position. When the piece runs to its end
+// a completion report is queued; the game fetches it on its own thread.
+void music_open(const std::string& game_file);
+void music_play();
+void music_stop();
+bool music_take_completion();
+bool music_playing();
+
+// True when real audio output is on.
+bool audio_active();
+
+}  // namespace plat

@@ -1,0 +1,226 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "error.h"
+#include "journal.h"
+#include "listfile.h"
+#include "sound.h"
+
+namespace plat {
+
+bool audio_active();
+
+static void halt_chunk(Mix_Chunk* chunk);
+
+struct WaveList::Impl {
+    struct Item {
+        std::string name;
+        bool looped = false;
+        Mix_Chunk* chunk = nullptr;
+        int volume = 0;
+    };
+    std::vector<Item> items;
+    void clear() {
+        for (auto& it : items) {
+            if (it.chunk) {
+                for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+                    if (Mix_GetChunk(ch) == it.chunk) Mix_HaltChannel(ch);
+                Mix_FreeChunk(it.chunk);
+            }
+        }
+        items.clear();
+    }
+};
+
+WaveList::WaveList(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+WaveList::~WaveList() {
+    if (audio_active()) impl_->clear();
+}
+
+void WaveList::load(const std::string& game_file) {
+    const std::string path = resolve(game_file);
+    std::vector<ListItem> raw = read_list_file(path, "VYSWAV1", false);
+    std::vector<Impl::Item> items;
+    for (auto& r : raw) {
+        if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0)
+            throw Error(path + ": sound '" + r.name + "' is not a WAV file");
+        Impl::Item it;
+        it.name = r.name;
+        it.looped = r.flag;
+        if (audio_active()) {
+            it.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1);
+            if (!it.chunk) throw Error(path + ": sound '" + r.name + "' cannot be decoded");
+        }
+        items.push_back(std::move(it));
+    }
+    if (audio_active()) impl_->clear();
+    impl_->items = std::move(items);
+}
+
+size_t WaveList::size() const { return impl_->items.size(); }
+bool WaveList::looped(int i) const { return impl_->items.at(i).looped; }
+const std::string& WaveList::item_name(int i) const { return impl_->items.at(i).name; }
+
+static void halt_chunk(Mix_Chunk* chunk) {
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
+}
+
+static void journal_wave(const std::string& list, int index, const char* op, int value = 0,
+                         bool with_value = false) {
+    if (!journal().enabled) return;
+    std::string e = "[\"wave\"," + json_string(list) + "," + std::to_string(index) + ",\"" + op + "\"";
+    if (with_value) e += "," + std::to_string(value);
+    journal().add(e + "]");
+}
+
+void WaveList::play(int index) {
+    journal_wave(name_, index, "play");
+    if (index < 0 || size_t(index) >= impl_->items.size()) return;
+    auto& it = impl_->items[index];
+    if (!it.chunk) return;
+    if (it.looped) {
+        halt_chunk(it.chunk);
+        Mix_PlayChannel(-1, it.chunk, -1);
+        return;
+    }
+    if (Mix_PlayChannel(-1, it.chunk, 0) < 0) {
+        // Every channel is busy: make room, copies overlap without limit.
+        Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+        Mix_PlayChannel(-1, it.chunk, 0);
+    }
+}
+
+void WaveList::stop(int index) {
+    journal_wave(name_, index, "stop");
+    if (index < 0 || size_t(index) >= impl_->items.size()) return;
+    auto& it = impl_->items[index];
+    if (it.chunk) halt_chunk(it.chunk);
+}
+
+void WaveList::set_volume(int index, int hundredths_db) {
+    journal_wave(name_, index, "volume", hundredths_db, true);
+    if (index < 0 || size_t(index) >= impl_->items.size()) return;
+    auto& it = impl_->items[index];
+    it.volume = hundredths_db;
+    if (!it.chunk) return;
+    double gain = std::pow(10.0, std::min(hundredths_db, 0) / 2000.0);
+    Mix_VolumeChunk(it.chunk, int(std::lround(gain * MIX_MAX_VOLUME)));
+}
+
+// ---- music
+
+namespace {
+struct MusicState {
+    Mix_Music* mus = nullptr;
+    bool opened = false;
+    bool playing = false;
+    bool at_end = true;  // nothing played yet: play starts from the beginning
+    // Silent mode keeps time itself.
+    int length_ms = 0;
+    int pos_ms = 0;
+};
+MusicState g_music;
+std::atomic<bool> g_completed{false};
+bool g_completion_pending = false;
+
+void on_music_finished() { g_completed = true; }
+
+// Length of an MPEG audio file in milliseconds, from its frame headers.
+int mp3_length_ms(const std::vector<uint8_t>& d) {
+    static const int br1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int br2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int sr1[4] = {44100, 48000, 32000, 0};
+    size_t pos = 0;
+    if (d.size() > 10 && std::memcmp(d.data(), "ID3", 3) == 0)
+        pos = 10 + ((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
+    double ms = 0;
+    while (pos + 4 <= d.size()) {
+        if (d[pos] != 0xFF || (d[pos + 1] & 0xE0) != 0xE0) {
+            ++pos;
+            continue;
+        }
+        int version = (d[pos + 1] >> 3) & 3;  // 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5
+        int layer = (d[pos + 1] >> 1) & 3;    // 1 = layer III
+        int bri = d[pos + 2] >> 4, sri = (d[pos + 2] >> 2) & 3, pad = (d[pos + 2] >> 1) & 1;
+        if (version == 1 || layer != 1 || bri == 0 || bri == 15 || sri == 3) {
+            ++pos;
+            continue;
+        }
+        int sr = sr1[sri] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+        int kbps = version == 3 ? br1[bri] : br2[bri];
+        int samples = version == 3 ? 1152 : 576;
+        int len = samples / 8 * kbps * 1000 / sr + pad;
+        if (len < 4) break;
+        ms += samples * 1000.0 / sr;
+        pos += len;
+    }
+    return int(ms);
+}
+}  // namespace
+
+void music_open(const std::string& game_file) {
+    const std::string path = resolve(game_file);
+    std::vector<uint8_t> d = read_whole_file(path);
+    g_music.length_ms = mp3_length_ms(d);
+    if (g_music.length_ms <= 0) throw Error(path + " holds no music");
+    if (audio_active()) {
+        g_music.mus = Mix_LoadMUS(path.c_str());
+        if (!g_music.mus) throw Error("cannot open the music " + path);
+        Mix_HookMusicFinished(on_music_finished);
+    }
+    g_music.opened = true;
+    g_music.playing = false;
+    g_music.at_end = true;
+    g_music.pos_ms = 0;
+}
+
+void music_play() {
+    journal().add("[\"music\",\"play\"]");
+    if (!g_music.opened || g_music.playing) return;
+    if (g_music.mus) {
+        if (g_music.at_end) Mix_PlayMusic(g_music.mus, 0);
+        else Mix_ResumeMusic();
+    } else if (g_music.at_end) {
+        g_music.pos_ms = 0;
+    }
+    g_music.at_end = false;
+    g_music.playing = true;
+}
+
+void music_stop() {
+    journal().add("[\"music\",\"stop\"]");
+    if (!g_music.opened || !g_music.playing) return;
+    if (g_music.mus) Mix_PauseMusic();
+    g_music.playing = false;
+}
+
+bool music_playing() { return g_music.playing; }
+
+void advance_silent_time(int ms) {
+    if (g_music.mus || !g_music.playing) return;
+    g_music.pos_ms += ms;
+    if (g_music.pos_ms >= g_music.length_ms) {
+        g_music.pos_ms = g_music.length_ms;
+        g_music.playing = false;
+        g_music.at_end = true;
+        g_completion_pending = true;
+    }
+}
+
+bool music_take_completion() {
+    if (g_completed.exchange(false)) {
+        g_music.playing = false;
+        g_music.at_end = true;
+        g_completion_pending = true;
+    }
+    bool r = g_completion_pending;
+    g_completion_pending = false;
+    return r;
+}
+
+}  // namespace plat

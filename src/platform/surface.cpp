@@ -1,0 +1,166 @@
+// Software drawing on the back surface: plain and turned picture draws,
+// rectangles and fills. Deterministic, and the same with or without a window.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display.h"
+#include "error.h"
+#include "journal.h"
+#include "pictures.h"
+
+namespace plat {
+
+Surface& back_surface() {
+    static Surface s;
+    return s;
+}
+
+namespace {
+
+inline uint32_t blend(uint32_t dst, uint32_t src) {
+    // src is premultiplied ARGB, dst XRGB.
+    uint32_t a = src >> 24;
+    if (a == 255) return src & 0xFFFFFF;
+    uint32_t ia = 255 - a;
+    uint32_t rb = ((dst & 0xFF00FF) * ia + 0x800080) >> 8 & 0xFF00FF;
+    uint32_t g = ((dst & 0x00FF00) * ia + 0x008000) >> 8 & 0x00FF00;
+    return (src + rb + g) & 0xFFFFFF;
+}
+
+inline uint32_t scale_alpha(uint32_t src, int alpha) {
+    if (alpha >= 255) return src;
+    uint32_t ag = ((src >> 8) & 0xFF00FF) * uint32_t(alpha) + 0x800080;
+    uint32_t rb = (src & 0xFF00FF) * uint32_t(alpha) + 0x800080;
+    return ((ag >> 8) & 0xFF00FF) << 8 | ((rb >> 8) & 0xFF00FF);
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> make_picture(std::string name, int w, int h, const uint8_t* rgba,
+                                      bool transparent, uint32_t key) {
+    auto p = std::make_unique<Picture>();
+    p->name = std::move(name);
+    p->w = w;
+    p->h = h;
+    p->transparent = transparent;
+    p->key = key;
+    p->argb.resize(size_t(w) * h);
+    p->runs.resize(h);
+    for (int y = 0; y < h; ++y) {
+        int run_start = -1;
+        bool run_solid = true;
+        for (int x = 0; x <= w; ++x) {
+            uint32_t v = 0;
+            if (x < w) {
+                const uint8_t* s = rgba + (size_t(y) * w + x) * 4;
+                uint32_t r = s[0], g = s[1], b = s[2], a = transparent ? s[3] : 255;
+                if (transparent && ((r << 16) | (g << 8) | b) == key) a = 0;
+                r = (r * a + 127) / 255;
+                g = (g * a + 127) / 255;
+                b = (b * a + 127) / 255;
+                v = (a << 24) | (r << 16) | (g << 8) | b;
+                p->argb[size_t(y) * w + x] = v;
+            }
+            bool visible = (v >> 24) != 0;
+            bool solid = (v >> 24) == 255;
+            if (visible && run_start >= 0 && solid != run_solid) {
+                p->runs[y].push_back({run_start, x - run_start, run_solid});
+                run_start = -1;
+            }
+            if (visible && run_start < 0) {
+                run_start = x;
+                run_solid = solid;
+            } else if (!visible && run_start >= 0) {
+                p->runs[y].push_back({run_start, x - run_start, run_solid});
+                run_start = -1;
+            }
+        }
+    }
+    return p;
+}
+
+void blit(const Picture& p, int x, int y) {
+    Surface& s = back_surface();
+    int y0 = std::max(0, y), y1 = std::min(screen_h, y + p.h);
+    for (int dy = y0; dy < y1; ++dy) {
+        int sy = dy - y;
+        uint32_t* drow = s.row(dy);
+        const uint32_t* srow = p.argb.data() + size_t(sy) * p.w;
+        for (const auto& run : p.runs[sy]) {
+            int a = std::max(x + run.x, 0), b = std::min(x + run.x + run.len, screen_w);
+            if (a >= b) continue;
+            if (run.solid) {
+                for (int dx = a; dx < b; ++dx) drow[dx] = srow[dx - x] & 0xFFFFFF;
+            } else {
+                for (int dx = a; dx < b; ++dx) drow[dx] = blend(drow[dx], srow[dx - x]);
+            }
+        }
+    }
+}
+
+void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double ry, int angle,
+                 int alpha) {
+    if (w == 0 || h == 0 || alpha <= 0 || p.w == 0 || p.h == 0) return;
+    const double turn = angle * (2.0 * M_PI / 256.0);
+    const double c = std::cos(turn), sn = std::sin(turn);
+    // Corners of the scaled picture relative to the reference point.
+    double lx[4] = {-rx * w, (1 - rx) * w, -rx * w, (1 - rx) * w};
+    double ly[4] = {-ry * h, -ry * h, (1 - ry) * h, (1 - ry) * h};
+    double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        double X = x + lx[i] * c - ly[i] * sn, Y = y + lx[i] * sn + ly[i] * c;
+        minx = std::min(minx, X);
+        maxx = std::max(maxx, X);
+        miny = std::min(miny, Y);
+        maxy = std::max(maxy, Y);
+    }
+    int x0 = std::max(0, int(std::floor(minx))), x1 = std::min(screen_w, int(std::ceil(maxx)));
+    int y0 = std::max(0, int(std::floor(miny))), y1 = std::min(screen_h, int(std::ceil(maxy)));
+    Surface& s = back_surface();
+    const double inv_w = 1.0 / w, inv_h = 1.0 / h;
+    for (int py = y0; py < y1; ++py) {
+        uint32_t* drow = s.row(py);
+        double oy = py + 0.5 - y;
+        for (int px = x0; px < x1; ++px) {
+            double ox = px + 0.5 - x;
+            // Turn back, then scale back into the picture.
+            double lxp = ox * c + oy * sn, lyp = -ox * sn + oy * c;
+            double u = lxp * inv_w + rx, v = lyp * inv_h + ry;
+            if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+            int sx = std::min(p.w - 1, int(u * p.w)), sy = std::min(p.h - 1, int(v * p.h));
+            uint32_t src = p.argb[size_t(sy) * p.w + sx];
+            if ((src >> 24) == 0) continue;
+            drow[px] = blend(drow[px], scale_alpha(src, alpha));
+        }
+    }
+}
+
+void display_fill(uint32_t color) {
+    auto& px = back_surface().px;
+    std::fill(px.begin(), px.end(), color & 0xFFFFFF);
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    journal().add("[\"rect\"," + std::to_string(x1) + "," + std::to_string(y1) + "," +
+                  std::to_string(x2) + "," + std::to_string(y2) + "]");
+    Surface& s = back_surface();
+    for (int y = std::max(y1, 0); y < std::min(y2, screen_h); ++y) {
+        uint32_t* row = s.row(y);
+        for (int x = std::max(x1, 0); x < std::min(x2, screen_w); ++x) {
+            bool edge = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
+            if (edge) row[x] = 0;
+            else if (brush_style == Brush::Solid) row[x] = brush_color & 0xFFFFFF;
+        }
+    }
+}
+
+Canvas& canvas() {
+    static Canvas c;
+    return c;
+}
+
+}  // namespace plat

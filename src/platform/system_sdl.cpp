@@ -1,0 +1,299 @@
+// The window, the event pump, text rendering and the presentation of the
+// back surface. Everything SDL-specific that is not a list or a sound.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "display.h"
+#include "error.h"
+#include "input.h"
+#include "journal.h"
+#include "pictures.h"
+#include "sound.h"
+#include "system.h"
+
+namespace plat {
+
+namespace {
+Options g_opt;
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_texture = nullptr;
+SDL_GameController* g_pad = nullptr;
+bool g_audio = false;
+bool g_closed = false;
+bool g_fullscreen = false;
+uint64_t g_flips = 0;
+std::vector<uint32_t> g_front;  // the last flipped frame, kept for screenshots
+bool g_capture = false;
+
+std::map<int, TTF_Font*> g_fonts;  // key: font number * 1000 + size
+using TextKey = std::tuple<int, int, uint32_t, std::string>;
+std::map<TextKey, std::unique_ptr<Picture>> g_text_cache;
+
+const char* font_file(const std::string& name) {
+    // "Arial Black" for captions and the status line, "ms sans serif" for the
+    // loading text; free fonts stand in for both.
+    return name == "Arial Black" ? "data/fonts/Roboto-Black.ttf" : "data/fonts/DejaVuSans.ttf";
+}
+
+TTF_Font* font(const std::string& name, int size) {
+    int num = name == "Arial Black" ? 0 : 1;
+    int key = num * 1000 + size;
+    auto it = g_fonts.find(key);
+    if (it != g_fonts.end()) return it->second;
+    std::string path = resolve(font_file(name));
+    TTF_Font* f = TTF_OpenFontDPI(path.c_str(), size, 96, 96);
+    if (!f) throw Error("cannot open the font " + path);
+    g_fonts[key] = f;
+    return f;
+}
+
+int vk_from_sdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return vk_letter(char('a' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return vk_digit(k - SDLK_0);
+    switch (k) {
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_F2: return VK_F2;
+        default: return -1;
+    }
+}
+}  // namespace
+
+bool audio_active() { return g_audio; }
+bool headless() { return g_opt.headless; }
+
+void init(const Options& o) {
+    g_opt = o;
+    Uint32 sub = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+    if (SDL_Init(sub) != 0) throw Error(std::string("cannot start SDL: ") + SDL_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        throw Error(std::string("cannot start PNG decoding: ") + IMG_GetError());
+    if (TTF_Init() != 0) throw Error(std::string("cannot start font rendering: ") + TTF_GetError());
+    if (o.headless) return;
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    g_fullscreen = !o.windowed;
+    Uint32 flags = g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    g_window = SDL_CreateWindow("Výsadek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_w,
+                                screen_h, flags);
+    if (!g_window) throw Error(std::string("cannot open the window: ") + SDL_GetError());
+    g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+    if (!g_renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RenderSetLogicalSize(g_renderer, screen_w, screen_h);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  screen_w, screen_h);
+    if (!g_texture) throw Error(std::string("cannot create the screen texture: ") + SDL_GetError());
+
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+        g_audio = true;
+        Mix_AllocateChannels(32);
+    } else {
+        std::fprintf(stderr, "vysadek: no sound (%s); the game runs silently\n", Mix_GetError());
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i) && (g_pad = SDL_GameControllerOpen(i))) break;
+}
+
+void shutdown() {
+    for (auto& f : g_fonts) TTF_CloseFont(f.second);
+    g_fonts.clear();
+    g_text_cache.clear();
+    if (g_audio) Mix_CloseAudio();
+    if (g_pad) SDL_GameControllerClose(g_pad);
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    if (g_renderer) SDL_DestroyRenderer(g_renderer);
+    if (g_window) SDL_DestroyWindow(g_window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void hide_pointer() {
+    if (g_window) SDL_SetRelativeMouseMode(SDL_TRUE);
+}
+
+Directions joystick_directions() {
+    Directions d;
+    if (!g_pad) return d;
+    // Range 1000 with a dead zone of 50: five per cent of the axis.
+    const int dead = 32767 / 20;
+    int x = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX);
+    int y = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY);
+    d.left = x < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    d.right = x > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    d.up = y < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    d.down = y > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    return d;
+}
+
+bool pump_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: g_closed = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    g_fullscreen = !g_fullscreen;
+                    SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    break;
+                }
+                int vk = vk_from_sdl(e.key.keysym.sym);
+                if (vk >= 0) key_event(vk, down);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                // The pointer is a virtual one driven by relative motion, so the
+                // game can move it and keep it off the edges on any desktop.
+                int x, y;
+                pointer_position(x, y);
+                x = std::clamp(x + e.motion.xrel, 0, screen_w - 1);
+                y = std::clamp(y + e.motion.yrel, 0, screen_h - 1);
+                set_pointer_position(x, y);
+                MouseEvent m;
+                m.kind = MouseEvent::Move;
+                m.x = x;
+                m.y = y;
+                push_mouse_event(m);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                MouseEvent m;
+                m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Press : MouseEvent::Release;
+                pointer_position(m.x, m.y);
+                m.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                push_mouse_event(m);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (dy == 0) break;
+                MouseEvent m;
+                m.kind = MouseEvent::Wheel;
+                m.wheel = dy > 0 ? 1 : -1;
+                pointer_position(m.x, m.y);
+                push_mouse_event(m);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all_keys();
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!g_pad) g_pad = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (g_pad && SDL_GameControllerGetJoystick(g_pad) &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cdevice.which) {
+                    SDL_GameControllerClose(g_pad);
+                    g_pad = nullptr;
+                }
+                break;
+            default: break;
+        }
+    }
+    return !g_closed;
+}
+
+void close_window() { g_closed = true; }
+bool window_closed() { return g_closed; }
+uint64_t milliseconds() { return SDL_GetTicks64(); }
+void sleep_until(uint64_t ms) {
+    uint64_t now = SDL_GetTicks64();
+    if (ms > now) SDL_Delay(Uint32(ms - now));
+}
+
+void show_error(const std::string& message) {
+    std::fprintf(stderr, "vysadek: %s\n", message.c_str());
+    if (!g_opt.headless && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Výsadek", message.c_str(), g_window);
+}
+
+// ---- display
+
+bool display_can_draw() {
+    if (!g_window) return true;
+    return (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+void set_capture(bool on) { g_capture = on; }
+
+void display_flip() {
+    ++g_flips;
+    journal().add("[\"flip\"]");
+    Surface& s = back_surface();
+    if (g_capture) g_front = s.px;
+    if (!g_renderer) return;
+    SDL_UpdateTexture(g_texture, nullptr, s.px.data(), screen_w * 4);
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
+}
+
+uint64_t flip_count() { return g_flips; }
+
+void save_screenshot(const std::string& path) {
+    std::vector<uint32_t>& px = g_front.empty() ? back_surface().px : g_front;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), screen_w, screen_h, 32, screen_w * 4,
+                                                        SDL_PIXELFORMAT_RGB888);
+    if (!s || IMG_SavePNG(s, path.c_str()) != 0) {
+        if (s) SDL_FreeSurface(s);
+        throw Error("cannot write the screenshot " + path);
+    }
+    SDL_FreeSurface(s);
+}
+
+void Canvas::text_out(int x, int y, const std::string& utf8) {
+    journal().add("[\"text\"," + json_string(utf8) + "," + std::to_string(x) + "," + std::to_string(y) + "]");
+    if (utf8.empty()) return;
+    int num = font_name == "Arial Black" ? 0 : 1;
+    TextKey key{num, font_size, font_color, utf8};
+    auto it = g_text_cache.find(key);
+    if (it == g_text_cache.end()) {
+        if (g_text_cache.size() > 512) g_text_cache.clear();
+        SDL_Color c{Uint8(font_color >> 16), Uint8(font_color >> 8), Uint8(font_color), 255};
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font(font_name, font_size), utf8.c_str(), c);
+        if (!s) throw Error(std::string("cannot render text: ") + TTF_GetError());
+        SDL_Surface* r = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!r) throw Error("cannot convert text");
+        std::vector<uint8_t> rgba(size_t(r->w) * r->h * 4);
+        SDL_LockSurface(r);
+        for (int row = 0; row < r->h; ++row)
+            std::memcpy(rgba.data() + size_t(row) * r->w * 4,
+                        static_cast<uint8_t*>(r->pixels) + size_t(row) * r->pitch, size_t(r->w) * 4);
+        SDL_UnlockSurface(r);
+        // The key lies outside the colour range, so no text pixel is keyed out.
+        it = g_text_cache.emplace(key, make_picture("text", r->w, r->h, rgba.data(), true, 0x1000000)).first;
+        SDL_FreeSurface(r);
+    }
+    blit(*it->second, x, y);
+}
+
+}  // namespace plat
+
+namespace plat {
+std::string executable_dir() {
+    char* p = SDL_GetBasePath();
+    if (!p) return "";
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+}  // namespace plat

@@ -1,0 +1,175 @@
+// Program entry: options, the game directory, start-up, then the window or
+// the headless runner.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/system.h"
+#include "shell/runner.h"
+#include "shell/shell.h"
+#include "state/data.h"
+
+namespace {
+
+const char* const usage_text =
+    "usage: vysadek [options]\n"
+    "\n"
+    "  --windowed            play in a 1024 x 768 window (Alt+Enter toggles full screen)\n"
+    "  --game-dir DIR        the folder holding data/ and levely/ (default: the\n"
+    "                        working directory when it has data/, else the\n"
+    "                        executable's own folder)\n"
+    "  --help                this text\n"
+    "\n"
+    "headless runs (no window, no sound, ticks back to back):\n"
+    "  --headless            run without window and sound\n"
+    "  --ticks N             run N ticks, then exit (default: the input script's\n"
+    "                        last tick, or 1)\n"
+    "  --level N             go straight into play of level N (1..6)\n"
+    "  --input FILE          input script, one event per line:\n"
+    "                          T key NAME down|up   (esc, a..z, 0..9, up, down,\n"
+    "                                                left, right, space, enter, f2)\n"
+    "                          T move X Y\n"
+    "                          T press left|right|middle X Y\n"
+    "                          T release left|right|middle X Y\n"
+    "                          T wheel +1|-1\n"
+    "                        events of tick T are delivered before tick T runs\n"
+    "  --trace FILE          one JSON object per tick with the traced variables\n"
+    "  --trace-vars A,B,...  variables to trace (any shared variable, or a table\n"
+    "                        field such as creatures[2].x)\n"
+    "  --trace-events        add every picture, text, wave and music operation\n"
+    "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
+    "  --bench               report the mean cost of one tick in the menu and in play\n";
+
+int usage(const std::string& why) {
+    if (!why.empty()) std::fprintf(stderr, "vysadek: %s\n", why.c_str());
+    std::fputs(usage_text, stderr);
+    return 2;
+}
+
+bool parse_int(const std::string& s, long long lo, long long hi, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size() && out >= lo && out <= hi;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string choose_game_dir(const std::string& given) {
+    namespace fs = std::filesystem;
+    if (!given.empty()) return given;
+    std::error_code ec;
+    if (fs::is_directory("data", ec)) return ".";
+    std::string exe = plat::executable_dir();
+    if (!exe.empty() && fs::is_directory(fs::path(exe) / "data", ec)) return exe;
+    return ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::Options po;
+    HeadlessOptions ho;
+    ho.trace_vars = default_trace_vars();
+    std::string game_dir, input_file;
+    bool bench = false, headless_only_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+            return argv[++i];
+        };
+        try {
+            long long n = 0;
+            if (a == "--help" || a == "-h") {
+                std::fputs(usage_text, stdout);
+                return 0;
+            } else if (a == "--windowed") {
+                po.windowed = true;
+            } else if (a == "--headless") {
+                po.headless = true;
+            } else if (a == "--game-dir") {
+                game_dir = value();
+            } else if (a == "--ticks") {
+                if (!parse_int(value(), 0, 1000000000, n)) return usage("--ticks takes a count");
+                ho.ticks = n;
+                headless_only_given = true;
+            } else if (a == "--level") {
+                if (!parse_int(value(), 1, 6, n)) return usage("--level takes 1 to 6");
+                ho.level = int(n);
+                headless_only_given = true;
+            } else if (a == "--input") {
+                input_file = value();
+                headless_only_given = true;
+            } else if (a == "--trace") {
+                ho.trace_file = value();
+                headless_only_given = true;
+            } else if (a == "--trace-vars") {
+                std::string list = value();
+                ho.trace_vars.clear();
+                std::stringstream ss(list);
+                for (std::string v; std::getline(ss, v, ',');) {
+                    if (!variable_exists(v)) return usage("no variable called '" + v + "'");
+                    ho.trace_vars.push_back(v);
+                }
+                headless_only_given = true;
+            } else if (a == "--trace-events") {
+                ho.trace_events = true;
+                headless_only_given = true;
+            } else if (a == "--screenshot") {
+                std::string v = value();
+                auto colon = v.find(':');
+                if (colon == std::string::npos || !parse_int(v.substr(0, colon), 1, 1000000000, n) ||
+                    colon + 1 == v.size())
+                    return usage("--screenshot takes T:FILE.png");
+                ho.screenshots.push_back({n, v.substr(colon + 1)});
+                headless_only_given = true;
+            } else if (a == "--bench") {
+                bench = true;
+            } else {
+                return usage("unknown option '" + a + "'");
+            }
+        } catch (const std::invalid_argument& e) {
+            return usage(e.what());
+        }
+    }
+    if (bench) po.headless = true;
+    if (headless_only_given && !po.headless) return usage("that option needs --headless");
+
+    if (!input_file.empty()) {
+        std::ifstream f(input_file, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "vysadek: cannot read the input script %s\n", input_file.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << f.rdbuf();
+        try {
+            ho.input = parse_input_script(ss.str(), input_file);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "vysadek: %s\n", e.what());
+            return 2;
+        }
+    }
+
+    plat::set_game_dir(choose_game_dir(game_dir));
+    int status = 0;
+    try {
+        plat::init(po);
+        create();
+        init();
+        if (bench) status = run_bench(2000);
+        else if (po.headless) status = run_headless(ho);
+        else status = run_window();
+    } catch (const plat::Error& e) {
+        plat::show_error(e.what());
+        status = 1;
+    }
+    plat::shutdown();
+    return status;
+}

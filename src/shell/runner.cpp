@@ -1,0 +1,255 @@
+#include "shell/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "levels/levels.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/journal.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "shell/shell.h"
+#include "state/data.h"
+
+namespace {
+
+int key_code(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return plat::vk_letter(name[0]);
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return plat::vk_digit(name[0] - '0');
+    if (name == "esc") return plat::VK_ESCAPE;
+    if (name == "up") return plat::VK_UP;
+    if (name == "down") return plat::VK_DOWN;
+    if (name == "left") return plat::VK_LEFT;
+    if (name == "right") return plat::VK_RIGHT;
+    if (name == "space") return plat::VK_SPACE;
+    if (name == "enter") return plat::VK_RETURN;
+    if (name == "f2") return plat::VK_F2;
+    return -1;
+}
+
+int button_code(const std::string& name) {
+    if (name == "left") return 0;
+    if (name == "right") return 1;
+    if (name == "middle") return 2;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> default_trace_vars() {
+    return {"level", "section", "world_x", "world_y", "scroll_step", "soldier_x", "soldier_y",
+            "facing", "health", "soldier_dead", "on_ground", "jump_phase", "fall_speed", "weapon",
+            "weapons_owned", "title_screen", "in_menu", "paused", "quit_prompt", "loading_frames",
+            "death_frames", "key_delay", "levels_open", "game_won"};
+}
+
+std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& name) {
+    std::vector<ScriptEvent> out;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream ls(line);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            return std::runtime_error(name + ":" + std::to_string(n) + ": " + why);
+        };
+        auto number = [&](const std::string& s) {
+            size_t used = 0;
+            long long v = 0;
+            try {
+                v = std::stoll(s, &used);
+            } catch (...) {
+                throw bad("'" + s + "' is not a number");
+            }
+            if (used != s.size() || v < -1000000000LL || v > 1000000000LL)
+                throw bad("'" + s + "' is not a number");
+            return int(v);
+        };
+        ScriptEvent e;
+        e.tick = number(w[0]);
+        if (e.tick < 1) throw bad("ticks count from 1");
+        if (!out.empty() && e.tick < out.back().tick) throw bad("events must be in tick order");
+        if (w.size() < 2) throw bad("an event needs a kind");
+        const std::string& kind = w[1];
+        if (kind == "key") {
+            if (w.size() != 4) throw bad("expected: T key NAME down|up");
+            e.kind = ScriptEvent::Key;
+            e.vk = key_code(w[2]);
+            if (e.vk < 0) throw bad("unknown key '" + w[2] + "'");
+            if (w[3] != "down" && w[3] != "up") throw bad("a key goes down or up");
+            e.down = w[3] == "down";
+        } else if (kind == "move") {
+            if (w.size() != 4) throw bad("expected: T move X Y");
+            e.kind = ScriptEvent::Move;
+            e.x = number(w[2]);
+            e.y = number(w[3]);
+        } else if (kind == "press" || kind == "release") {
+            if (w.size() != 5) throw bad("expected: T " + kind + " left|right|middle X Y");
+            e.kind = kind == "press" ? ScriptEvent::Press : ScriptEvent::Release;
+            e.button = button_code(w[2]);
+            if (e.button < 0) throw bad("unknown button '" + w[2] + "'");
+            e.x = number(w[3]);
+            e.y = number(w[4]);
+        } else if (kind == "wheel") {
+            if (w.size() != 3 || (w[2] != "+1" && w[2] != "-1")) throw bad("expected: T wheel +1|-1");
+            e.kind = ScriptEvent::Wheel;
+            e.wheel = w[2] == "+1" ? 1 : -1;
+        } else {
+            throw bad("unknown event '" + kind + "'");
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+void deliver_events() {
+    plat::MouseEvent m;
+    while (plat::pop_mouse_event(m)) {
+        switch (m.kind) {
+            case plat::MouseEvent::Move: mouse_move(m.x, m.y); break;
+            case plat::MouseEvent::Press: down(m.button, m.x, m.y); break;
+            case plat::MouseEvent::Release: up(m.button, m.x, m.y); break;
+            case plat::MouseEvent::Wheel: wheel(m.wheel); break;
+        }
+    }
+    if (plat::music_take_completion()) notify();
+}
+
+void start_level_directly(int n) {
+    game.title_screen = false;
+    game.in_menu = false;
+    game.key_delay = 20;
+    call_loader(n);
+    game.loading_frames = 0;
+}
+
+namespace {
+
+void apply(const ScriptEvent& e) {
+    plat::MouseEvent m;
+    m.x = e.x;
+    m.y = e.y;
+    switch (e.kind) {
+        case ScriptEvent::Key: plat::key_event(e.vk, e.down); return;
+        case ScriptEvent::Move:
+            m.kind = plat::MouseEvent::Move;
+            plat::set_pointer_position(e.x, e.y);
+            break;
+        case ScriptEvent::Press:
+            m.kind = plat::MouseEvent::Press;
+            m.button = e.button;
+            break;
+        case ScriptEvent::Release:
+            m.kind = plat::MouseEvent::Release;
+            m.button = e.button;
+            break;
+        case ScriptEvent::Wheel:
+            m.kind = plat::MouseEvent::Wheel;
+            m.wheel = e.wheel;
+            break;
+    }
+    plat::push_mouse_event(m);
+    // Handlers run at once, in file order; a pointer move they cause follows
+    // before the next event.
+    deliver_events();
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& o) {
+    if (o.level) start_level_directly(o.level);
+    int64_t ticks = o.ticks;
+    if (ticks < 0) ticks = o.input.empty() ? 1 : std::max<int64_t>(1, o.input.back().tick);
+    std::ofstream trace;
+    if (!o.trace_file.empty()) {
+        trace.open(o.trace_file, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "vysadek: cannot write %s\n", o.trace_file.c_str());
+            return 1;
+        }
+    }
+    plat::journal().enabled = o.trace_events;
+    size_t next = 0;
+    for (int64_t tick = 1; tick <= ticks; ++tick) {
+        plat::journal().events.clear();
+        while (next < o.input.size() && o.input[next].tick == tick) apply(o.input[next++]);
+        deliver_events();
+        bool shot_wanted = false;
+        for (const auto& s : o.screenshots) shot_wanted |= s.first == tick;
+        plat::set_capture(shot_wanted);
+        Timer1Timer();
+        plat::advance_silent_time(20);
+        if (trace.is_open()) {
+            std::string line = "{\"tick\":" + std::to_string(tick);
+            for (const auto& v : o.trace_vars) line += "," + plat::json_string(v) + ":" + variable_json(v);
+            if (o.trace_events) {
+                line += ",\"events\":[";
+                for (size_t i = 0; i < plat::journal().events.size(); ++i)
+                    line += (i ? "," : "") + plat::journal().events[i];
+                line += "]";
+            }
+            trace << line << "}\n";
+        }
+        for (const auto& s : o.screenshots)
+            if (s.first == tick) plat::save_screenshot(s.second);
+        if (plat::window_closed()) break;  // ESC in the main menu ends the program
+    }
+    return 0;
+}
+
+int run_window() {
+    uint64_t next = plat::milliseconds();
+    while (plat::pump_events()) {
+        deliver_events();
+        uint64_t now = plat::milliseconds();
+        if (now < next) {
+            plat::sleep_until(std::min(next, now + 5));
+            continue;
+        }
+        Timer1Timer();
+        if (plat::window_closed()) break;
+        next += 20;
+        // After a stall, carry on from now rather than catching up in a burst.
+        if (plat::milliseconds() > next + 20) next = plat::milliseconds() + 20;
+    }
+    return 0;
+}
+
+int run_bench(int ticks) {
+    using clock = std::chrono::steady_clock;
+    auto measure = [&](const char* what) {
+        auto t0 = clock::now();
+        for (int i = 0; i < ticks; ++i) {
+            deliver_events();
+            Timer1Timer();
+            plat::advance_silent_time(20);
+        }
+        double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count() / ticks;
+        std::printf("%-22s %8.3f ms per tick (%d ticks)\n", what, ms, ticks);
+    };
+    game.title_screen = false;
+    game.in_menu = true;
+    game.menu_mouse_x = 100;
+    game.menu_mouse_y = 150;
+    measure("menu");
+    for (int level : {1, 2, 6}) {
+        start_level_directly(level);
+        plat::key_event(plat::VK_RIGHT, true);
+        char name[32];
+        std::snprintf(name, sizeof name, "play, level %d", level);
+        measure(name);
+        plat::key_event(plat::VK_RIGHT, false);
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The game shell: start-up, the tick, the screens, the controls, the sound
+// rules and scrolling.
+#pragma once
+
+// Start-up (the window's create handler) and the display's init handler.
+void create();
+void load_shared_assets();
+void init();
+
+// One tick of the 20 ms timer: the one main loop of the game.
+void Timer1Timer();
+void restart_level();
+// Loading the next level from a level block or the menu: the 20-tick key
+// lock, then the loader.
+void load_level(int n);
+
+// Screens.
+void draw_title();
+void draw_quit_prompt();
+void draw_pause();
+void draw_menu();
+void draw_loading_screen();
+
+// Controls. Buttons: 0 left, 1 right, 2 middle.
+bool key_down(int vk);
+void mouse_move(int x, int y);
+void down(int button, int x, int y);
+void up(int button, int x, int y);
+void wheel(int delta);
+
+// Sound: the music's completion report.
+void notify();
+
+// Scrolling and backdrops.
+void scroll_world(int limit);
+void draw_section_backdrop();
+void draw_level1_foreground();
+void advance_ride();
+void draw_lift();
+void top_of_ride();
+void draw_near_foreground();
+void reset_section_state();
