@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the build needs (the distribution's packages) when it is
+# missing, then configures the build folder. Used by ./play and ./test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+          libsdl2-image-dev librsvg2-dev libmp3lame-dev libgtest-dev
+          fonts-roboto-unhinted fonts-dejavu-core)
+
+missing=()
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -q "${missing[@]}" </dev/null ||
+    { $sudo apt-get update -q </dev/null && $sudo apt-get install -y -q "${missing[@]}" </dev/null; }
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
