@@ -1,0 +1,31 @@
+// The steps of `vysadek-data build`, each skipping the outputs that are up to
+// date. All throw Error, naming the file involved, on failure.
+#pragma once
+#include "catalogue.h"
+#include "files.h"
+
+namespace datatool {
+
+struct BuildOptions {
+    fs::path assets;  // the assets/ folder
+    fs::path out;     // the game directory
+    fs::path review;  // the review folder
+    fs::path self;    // the tool's executable, an input of every output (may be empty)
+    bool strict = false;
+};
+
+// Every picture list (data/*.dat). Prints one warning line per list that
+// used placeholders.
+void build_piclists(const catalogue::Catalogue& cat, const BuildOptions& opt);
+
+// Every terrain map (levely/*.bmp). Prints one warning line when
+// placeholders were used.
+void build_terrains(const catalogue::Catalogue& cat, const BuildOptions& opt);
+
+// The progress file, only when it does not exist yet.
+void build_progress(const catalogue::Catalogue& cat, const BuildOptions& opt);
+
+// The contact sheets of the picture lists and the terrain review pictures.
+void build_reviews(const catalogue::Catalogue& cat, const BuildOptions& opt);
+
+}  // namespace datatool
