@@ -76,6 +76,14 @@ TEST(Score, PatternsBecomeTimedNotes) {
     EXPECT_EQ(sc.events[6].step, 8);               // the second pass
 }
 
+TEST(Score, SharpsAreNotComments) {
+    Score sc = parse_score("# the bass\ninstrument b  # plain\npattern p\n  b f#2 - c#3 . # a comment\nsong\n  p\n", "t");
+    ASSERT_EQ(sc.events.size(), 2u);
+    EXPECT_NEAR(sc.events[0].freq, 92.4986, 1e-3);
+    EXPECT_EQ(sc.events[0].steps, 2);
+    EXPECT_EQ(sc.total_steps, 4);
+}
+
 TEST(Score, ErrorsNameTheLine) {
     struct Case {
         const char* text;

@@ -1,6 +1,7 @@
 #include "audio/synth.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -216,8 +217,14 @@ std::vector<Line> split_lines(const std::string& text) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        auto hash = raw.find('#');
-        if (hash != std::string::npos) raw.erase(hash);
+        // A comment starts with '#' at the start of a word, so that sharp
+        // notes such as "f#4" stay whole.
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1])))) {
+                raw.erase(i);
+                break;
+            }
+        }
         std::istringstream words(raw);
         Line l;
         l.number = number;
