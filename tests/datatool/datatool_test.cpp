@@ -1,0 +1,490 @@
+// Runs the data tool on small fixture asset folders and reads back what it
+// wrote: picture lists, terrain bitmaps, the progress file, review pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void write(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f << s;
+}
+
+uint32_t u16(const std::string& d, size_t at) {
+    return static_cast<uint8_t>(d.at(at)) | (static_cast<uint8_t>(d.at(at + 1)) << 8);
+}
+uint32_t u32(const std::string& d, size_t at) { return u16(d, at) | (u16(d, at + 2) << 16); }
+uint32_t be32(const std::string& d, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(d.at(at + i));
+    return v;
+}
+
+struct Item {
+    std::string name;
+    int transparent = -1;
+    int key[3] = {-1, -1, -1};
+    std::string png;
+};
+
+// Reads a picture list as the game does; fails the test on a malformed file.
+std::vector<Item> read_piclist(const fs::path& p) {
+    std::string d = read(p);
+    std::vector<Item> items;
+    EXPECT_GE(d.size(), 12u);
+    if (d.size() < 12) return items;
+    EXPECT_EQ(d.substr(0, 8), std::string("VYSPIC1\0", 8));
+    uint32_t n = u32(d, 8);
+    size_t pos = 12;
+    for (uint32_t i = 0; i < n; ++i) {
+        Item it;
+        uint32_t len = u16(d, pos);
+        it.name = d.substr(pos + 2, len);
+        pos += 2 + len;
+        it.transparent = static_cast<uint8_t>(d.at(pos));
+        for (int k = 0; k < 3; ++k) it.key[k] = static_cast<uint8_t>(d.at(pos + 1 + k));
+        uint32_t plen = u32(d, pos + 4);
+        it.png = d.substr(pos + 8, plen);
+        pos += 8 + plen;
+        items.push_back(it);
+    }
+    EXPECT_EQ(pos, d.size()) << "trailing bytes in " << p;
+    return items;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Pixels decode_png(const std::string& png) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    Pixels px;
+    if (!png_image_begin_read_from_memory(&img, png.data(), png.size())) {
+        ADD_FAILURE() << "not a PNG: " << img.message;
+        return px;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    px.width = static_cast<int>(img.width);
+    px.height = static_cast<int>(img.height);
+    px.rgba.resize(PNG_IMAGE_SIZE(img));
+    EXPECT_TRUE(png_image_finish_read(&img, nullptr, px.rgba.data(), 0, nullptr)) << img.message;
+    return px;
+}
+
+// A terrain BMP read by its header: 24 bits, uncompressed, rows bottom-up.
+struct Bmp {
+    int width = 0, height = 0;
+    std::string d;
+    uint32_t offset = 0, row = 0;
+    bool solid(int x, int y) const {
+        size_t at = offset + static_cast<size_t>(height - 1 - y) * row + static_cast<size_t>(x) * 3;
+        return d.at(at) == 0 && d.at(at + 1) == 0 && d.at(at + 2) == 0;
+    }
+};
+
+Bmp read_bmp(const fs::path& p) {
+    Bmp b;
+    b.d = read(p);
+    EXPECT_GE(b.d.size(), 54u);
+    if (b.d.size() < 54) return b;
+    EXPECT_EQ(b.d.substr(0, 2), "BM");
+    EXPECT_EQ(u32(b.d, 2), b.d.size());
+    EXPECT_EQ(u32(b.d, 14), 40u);  // BITMAPINFOHEADER
+    EXPECT_EQ(u16(b.d, 28), 24u);
+    EXPECT_EQ(u32(b.d, 30), 0u);  // uncompressed
+    b.width = static_cast<int>(u32(b.d, 18));
+    b.height = static_cast<int>(u32(b.d, 22));
+    b.offset = u32(b.d, 10);
+    b.row = (static_cast<uint32_t>(b.width) * 3 + 3) & ~3u;
+    EXPECT_EQ(b.d.size(), b.offset + static_cast<size_t>(b.row) * b.height);
+    return b;
+}
+
+struct Outcome {
+    int code = -1;
+    std::string err;
+};
+
+// A fixture asset folder in a fresh temporary folder, and the tool run on it.
+class DataTool : public ::testing::Test {
+protected:
+    fs::path root, assets, out, review;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+#ifdef _WIN32
+        name += "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+#else
+        name += "_" + std::to_string(getpid());
+#endif
+        root = fs::temp_directory_path() / ("vysadek-datatool-" + name);
+        fs::remove_all(root);
+        assets = root / "assets";
+        out = root / "game";
+        review = root / "review";
+        fs::create_directories(assets);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root);
+    }
+
+    void catalogue(const std::string& text) { write(assets / "catalogue.txt", text); }
+    void source(const std::string& rel, const std::string& text) { write(assets / rel, text); }
+
+    Outcome build(bool strict = false, const fs::path& game = {}) {
+        fs::path errfile = root / "stderr.txt";
+        std::string cmd = std::string("\"") + VYSADEK_DATA_TOOL + "\" build --assets \"" + assets.string() +
+                          "\" --out \"" + (game.empty() ? out : game).string() + "\" --review \"" +
+                          review.string() + "\"" + (strict ? " --strict" : "") + " 2> \"" + errfile.string() + "\"";
+#ifdef _WIN32
+        cmd = "\"" + cmd + "\"";  // cmd.exe strips one pair of quotes
+#endif
+        Outcome r;
+        int status = std::system(cmd.c_str());
+#ifdef _WIN32
+        r.code = status;
+#else
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        r.err = read(errfile);
+        return r;
+    }
+};
+
+std::string svg(int w, int h, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\">" + body + "</svg>";
+}
+
+int lines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// ---------------------------------------------------------------- strict mode
+
+TEST_F(DataTool, StrictBuildFailsNamingTheMissingSource) {
+    struct Case {
+        const char* what;
+        const char* catalogue;
+        const char* missing;  // expected in the message
+    };
+    const Case cases[] = {
+        {"a picture", "piclist t data/t.dat\npic a W 10x10\npic b opaque 20x10\n", "b.svg"},
+        {"a terrain map", "piclist t data/t.dat\npic a W 10x10\nterrain levely/m.bmp\n", "m.svg"},
+        {"an included terrain", "piclist t data/t.dat\npic a W 10x10\npic inc opaque 10x10\n", "nowhere.svg"},
+    };
+    source("pictures/t/a.svg", svg(10, 10, "<rect width=\"5\" height=\"5\" fill=\"red\"/>"));
+    source("pictures/t/inc.svg", svg(10, 10, "<?terrain nowhere?>"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue(c.catalogue);
+        Outcome r = build(true);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.missing), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+    }
+}
+
+TEST_F(DataTool, BrokenSourceFailsNamingIt) {
+    catalogue("piclist t data/t.dat\npic a W 10x10\n");
+    source("pictures/t/a.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect");
+    Outcome r = build();
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("a.svg"), std::string::npos) << r.err;
+}
+
+// ------------------------------------------------------------- picture lists
+
+TEST_F(DataTool, PictureListRoundTrips) {
+    catalogue(
+        "piclist t data/t.dat\n"
+        "pic white W 10x10\n"
+        "pic black B 10x10\n"
+        "pic back opaque 30x20\n"
+        "pic gone W 12x8\n"
+        "pic wide opaque 1024x768\n");
+    // Drawn sizes differ from the placeholder sizes: the SVG's own size wins.
+    source("pictures/t/white.svg", svg(13, 7, "<rect width=\"13\" height=\"7\" fill=\"red\" fill-opacity=\"0.5\"/>"));
+    source("pictures/t/black.svg", svg(5, 9, "<rect width=\"5\" height=\"9\" fill=\"#00f\"/>"));
+    source("pictures/t/back.svg", svg(4, 3, "<rect width=\"4\" height=\"3\" fill=\"red\" fill-opacity=\"0.5\"/>"));
+    Outcome r = build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("2 of 5 pictures are placeholders"), std::string::npos) << r.err;
+
+    auto items = read_piclist(out / "data/t.dat");
+    ASSERT_EQ(items.size(), 5u);
+    struct Want {
+        const char* name;
+        int transparent, key, width, height;
+    };
+    const Want want[] = {
+        {"white", 1, 255, 13, 7}, {"black", 1, 0, 5, 9}, {"back", 0, 0, 4, 3},
+        {"gone", 1, 255, 12, 8},  {"wide", 0, 0, 1024, 768},
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        const auto& it = items[i];
+        EXPECT_EQ(it.name, want[i].name);
+        EXPECT_EQ(it.transparent, want[i].transparent);
+        EXPECT_EQ(it.key[0], want[i].key);
+        EXPECT_EQ(it.key[1], want[i].key);
+        EXPECT_EQ(it.key[2], want[i].key);
+        ASSERT_GE(it.png.size(), 26u);
+        EXPECT_EQ(be32(it.png, 16), static_cast<uint32_t>(want[i].width));
+        EXPECT_EQ(be32(it.png, 20), static_cast<uint32_t>(want[i].height));
+        EXPECT_EQ(it.png[24], 8);  // bit depth
+        EXPECT_EQ(it.png[25], 6);  // RGBA, also for fully opaque pictures
+    }
+
+    // Half-covered red is stored as straight red with half alpha, not as
+    // cairo's premultiplied dark red.
+    Pixels white = decode_png(items[0].png);
+    const uint8_t* p = white.at(6, 3);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_NEAR(p[3], 128, 1);
+    // An opaque picture is composited onto black: alpha 255, colour darkened.
+    Pixels back = decode_png(items[2].png);
+    for (size_t i = 3; i < back.rgba.size(); i += 4) EXPECT_EQ(back.rgba[i], 255);
+    EXPECT_NEAR(back.at(1, 1)[0], 128, 1);
+
+    // Placeholders: a visible box, never in the key colour, nor see-through
+    // where the box is.
+    for (int i : {3, 4}) {
+        SCOPED_TRACE(items[i].name);
+        Pixels ph = decode_png(items[i].png);
+        int key = items[i].key[0], keyed = 0, opaque = 0;
+        for (size_t k = 0; k < ph.rgba.size(); k += 4) {
+            keyed += ph.rgba[k] == key && ph.rgba[k + 1] == key && ph.rgba[k + 2] == key;
+            opaque += ph.rgba[k + 3] == 255;
+        }
+        if (items[i].transparent) {
+            EXPECT_EQ(keyed, 0);
+        }
+        EXPECT_GT(opaque, static_cast<int>(ph.rgba.size() / 4 / 2));
+    }
+}
+
+TEST_F(DataTool, TerrainIsIncludedIntoPicturesAndRestyled) {
+    catalogue("piclist t data/t.dat\npic p W 10x10\npic twice W 10x10\n");
+    // The ground holds nested groups; a comment mentioning an end tag must
+    // not end it early.
+    source("terrain/g.svg",
+           svg(1024, 768,
+               "<defs/><g id=\"other\"><rect width=\"10\" height=\"10\" fill=\"#000\"/></g>"
+               "<g id=\"ground\"><!-- solid > open, </g> --><g><rect x=\"0\" y=\"5\" width=\"10\" height=\"2\" fill=\"#000\"/></g>"
+               "<rect x=\"0\" y=\"7\" width=\"10\" height=\"3\" fill=\"#000\"/></g>"));
+    source("pictures/t/p.svg",
+           svg(10, 10, "<style>.terrain * { fill: #00ff00; }</style><?terrain g?>"));
+    source("pictures/t/twice.svg",
+           svg(10, 10, "<?terrain g ?><g transform=\"translate(0,-5)\"><?terrain g?></g>"));
+    Outcome r = build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto items = read_piclist(out / "data/t.dat");
+    ASSERT_EQ(items.size(), 2u);
+    Pixels p = decode_png(items[0].png);
+    for (int y = 0; y < 10; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        const uint8_t* px = p.at(4, y);
+        if (y < 5) {
+            EXPECT_EQ(px[3], 0);  // only the ground was copied, not #other
+        } else {
+            EXPECT_EQ(px[3], 255);
+            EXPECT_EQ(px[0], 0);
+            EXPECT_EQ(px[1], 255);  // restyled by the picture's own CSS
+        }
+    }
+    Pixels twice = decode_png(items[1].png);
+    EXPECT_EQ(twice.at(4, 0)[3], 255);  // the shifted copy
+    EXPECT_EQ(twice.at(4, 9)[3], 255);  // the plain copy
+}
+
+// ---------------------------------------------------------------- terrain maps
+
+TEST_F(DataTool, TerrainIsThresholdedToBlackAndWhite) {
+    catalogue("terrain levely/m.bmp\n");
+    source("terrain/m.svg",
+           svg(1024, 768,
+               "<g id=\"ground\">"
+               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"#000\"/>"            // solid
+               "<rect x=\"200\" y=\"0\" width=\"100\" height=\"50\" fill=\"#000\" opacity=\"0.4\"/>"  // open
+               "<rect x=\"400\" y=\"0\" width=\"100\" height=\"50\" fill=\"#000\" opacity=\"0.6\"/>"  // solid
+               "<circle cx=\"600\" cy=\"400\" r=\"100\" fill=\"#804020\"/>"  // any colour counts
+               "</g>"));
+    Outcome r = build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    Bmp b = read_bmp(out / "levely/m.bmp");
+    ASSERT_EQ(b.width, 1024);
+    ASSERT_EQ(b.height, 768);
+    for (size_t i = b.offset; i < b.d.size(); ++i) {
+        uint8_t v = static_cast<uint8_t>(b.d[i]);
+        ASSERT_TRUE(v == 0 || v == 255) << "byte " << i << " is " << int(v);
+    }
+    struct Probe {
+        int x, y;
+        bool solid;
+    };
+    const Probe probes[] = {
+        {0, 0, true},    {99, 49, true},   {100, 0, false}, {0, 50, false},  {250, 25, false},
+        {450, 25, true}, {600, 400, true}, {600, 299, false}, {1023, 767, false},
+    };
+    for (const auto& pr : probes)
+        EXPECT_EQ(b.solid(pr.x, pr.y), pr.solid) << pr.x << "," << pr.y;
+}
+
+TEST_F(DataTool, MissingTerrainBecomesFlatGround) {
+    catalogue("terrain levely/poz1.bmp\nterrain levely/poz3_1.bmp\nterrain levely/poz6_1.bmp\n"
+              "terrain levely/poz3_4.bmp\n");
+    Outcome r = build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("4 of 4 terrain maps"), std::string::npos) << r.err;
+    struct Case {
+        const char* name;
+        int ground;
+    };
+    for (const Case c : {Case{"poz1", 500}, Case{"poz3_1", 690}, Case{"poz6_1", 623}, Case{"poz3_4", 700}}) {
+        SCOPED_TRACE(c.name);
+        Bmp b = read_bmp(out / "levely" / (std::string(c.name) + ".bmp"));
+        ASSERT_EQ(b.width, 1024);
+        ASSERT_EQ(b.height, 768);
+        for (int x : {0, 512, 1023}) {
+            EXPECT_FALSE(b.solid(x, 0));
+            EXPECT_FALSE(b.solid(x, c.ground - 1));
+            EXPECT_TRUE(b.solid(x, c.ground));
+            EXPECT_TRUE(b.solid(x, 767));
+        }
+    }
+}
+
+TEST_F(DataTool, TerrainOfTheWrongSizeIsRejected) {
+    catalogue("terrain levely/m.bmp\n");
+    source("terrain/m.svg", svg(800, 600, "<g id=\"ground\"/>"));
+    Outcome r = build();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("m.svg"), std::string::npos) << r.err;
+}
+
+// ------------------------------------------------------ progress, rebuilds
+
+TEST_F(DataTool, ProgressFileIsWrittenOnceAndNeverOverwritten) {
+    catalogue("progress data/al0.dat 1\n");
+    ASSERT_EQ(build().code, 0);
+    EXPECT_EQ(read(out / "data/al0.dat"), "1\r\n");
+    write(out / "data/al0.dat", "4\r\n");
+    ASSERT_EQ(build().code, 0);
+    EXPECT_EQ(read(out / "data/al0.dat"), "4\r\n");
+}
+
+TEST_F(DataTool, OnlyOutdatedOutputsAreRewritten) {
+    catalogue("piclist a data/a.dat\npic x W 10x10\npiclist b data/b.dat\npic y W 10x10\n"
+              "terrain levely/m.bmp\n");
+    source("pictures/a/x.svg", svg(10, 10, "<rect width=\"10\" height=\"10\" fill=\"red\"/>"));
+    source("pictures/b/y.svg", svg(10, 10, "<?terrain m?>"));
+    source("terrain/m.svg", svg(1024, 768, "<g id=\"ground\"><rect width=\"5\" height=\"5\"/></g>"));
+    ASSERT_EQ(build().code, 0);
+    const fs::path a = out / "data/a.dat", b = out / "data/b.dat", m = out / "levely/m.bmp";
+    const fs::path sheet = review / "pictures_a.png";
+    ASSERT_TRUE(fs::exists(sheet));
+    auto times = [&]() {
+        std::vector<fs::file_time_type> t;
+        for (const auto& p : {a, b, m, sheet}) t.push_back(fs::last_write_time(p));
+        return t;
+    };
+    const auto first = times();
+
+    ASSERT_EQ(build().code, 0);
+    EXPECT_EQ(times(), first);
+
+    // A changed terrain source rebuilds its map and the list including it.
+    const auto later = *std::max_element(first.begin(), first.end()) + std::chrono::minutes(1);
+    fs::last_write_time(assets / "terrain/m.svg", later);
+    ASSERT_EQ(build().code, 0);
+    auto second = times();
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_EQ(second[3], first[3]);
+    EXPECT_NE(second[1], first[1]);
+    EXPECT_NE(second[2], first[2]);
+
+    // A removed source is noticed through its folder and becomes a placeholder.
+    fs::remove(assets / "pictures/a/x.svg");
+    fs::last_write_time(assets / "pictures/a", later + std::chrono::minutes(1));
+    ASSERT_EQ(build().code, 0);
+    auto third = times();
+    EXPECT_NE(third[0], first[0]);
+    EXPECT_NE(third[3], first[3]);
+}
+
+TEST_F(DataTool, BuildsAreByteIdentical) {
+    catalogue("piclist t data/t.dat\npic a W 30x20\npic b B 16x16\npic c opaque 40x30\nterrain levely/m.bmp\n");
+    source("pictures/t/a.svg",
+           svg(31, 17, "<circle cx=\"15\" cy=\"8\" r=\"7\" fill=\"#3a7\" stroke=\"#123\" stroke-opacity=\"0.5\"/>"));
+    source("terrain/m.svg", svg(1024, 768, "<g id=\"ground\"><circle cx=\"500\" cy=\"700\" r=\"300\"/></g>"));
+    ASSERT_EQ(build().code, 0);
+    ASSERT_EQ(build(false, root / "game2").code, 0);
+    for (const char* f : {"data/t.dat", "levely/m.bmp"}) {
+        SCOPED_TRACE(f);
+        std::string one = read(out / f);
+        EXPECT_FALSE(one.empty());
+        EXPECT_TRUE(one == read(root / "game2" / f));
+    }
+}
+
+TEST_F(DataTool, ReviewPicturesAreWritten) {
+    catalogue("piclist poz1 data/poz1.dat\npic pozadi1 opaque 1024x768\npic small W 10x10\n"
+              "terrain levely/poz1.bmp\n");
+    source("levels/markers.txt",
+           "# a comment\npoz1 backdrop poz1/pozadi1\npoz1 soldier start 552 460\n"
+           "poz1 creature far -3000 630\npoz1 band to2 1001 0 1023 59\n");
+    Outcome r = build();
+    ASSERT_EQ(r.code, 0) << r.err;
+    Pixels sheet = decode_png(read(review / "pictures_poz1.png"));
+    EXPECT_GT(sheet.width, 0);
+    Pixels map = decode_png(read(review / "terrain_poz1.png"));
+    EXPECT_EQ(map.width, 1024);
+    EXPECT_EQ(map.height, 768);
+}
+
+TEST_F(DataTool, MalformedMarkersFailNamingTheLine) {
+    catalogue("terrain levely/poz1.bmp\n");
+    source("levels/markers.txt", "poz1 soldier start 552 460\npoz1 band to2 1001 0\n");
+    Outcome r = build();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("markers.txt:2"), std::string::npos) << r.err;
+}
+
+}  // namespace
