@@ -187,7 +187,7 @@ Score parse_score(const std::string& text, const std::string& file) {
     return sc;
 }
 
-Stereo render_score(const Score& sc, int rate) {
+Stereo render_score(const Score& sc, int rate, bool normalise) {
     const double step = sc.step_seconds();
     const long n = long(std::lround(sc.seconds() * rate));
     const long tail = long(4.0 * rate);
@@ -248,16 +248,30 @@ Stereo render_score(const Score& sc, int rate) {
     }
     out.left.resize(n);
     out.right.resize(n);
-    float peak = 0;
-    for (long i = 0; i < n; ++i) peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
-    float g = peak > 0 ? 0.89f / peak : 1.0f;
+    // Master level: bring the mix to a steady loudness, then round off the
+    // few peaks above 0.7 with a soft knee that never passes 0.9.
+    double sum = 0;
+    for (long i = 0; i < n; ++i) sum += double(out.left[i]) * out.left[i] + double(out.right[i]) * out.right[i];
+    double rms = std::sqrt(sum / (2.0 * n));
+    float g = normalise && rms > 0 ? float(0.18 / rms) : 1.0f;
+    auto knee = [](float x) {
+        float a = std::fabs(x);
+        if (a <= 0.7f) return x;
+        return std::copysign(0.7f + 0.2f * std::tanh((a - 0.7f) / 0.2f), x);
+    };
+    if (normalise) {
+        for (long i = 0; i < n; ++i) {
+            out.left[i] = knee(out.left[i] * g);
+            out.right[i] = knee(out.right[i] * g);
+        }
+    }
     long edge = std::min(n / 2, long(0.003 * rate));
     for (long i = 0; i < n; ++i) {
         float e = 1.0f;
         if (i < edge) e = float(i) / edge;
         if (n - 1 - i < edge) e = float(n - 1 - i) / edge;
-        out.left[i] *= g * e;
-        out.right[i] *= g * e;
+        out.left[i] *= e;
+        out.right[i] *= e;
     }
     return out;
 }

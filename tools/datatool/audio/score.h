@@ -44,8 +44,10 @@ struct Stereo {
 };
 
 // Renders the whole song; sound ringing past the end is folded back onto the
-// start, so the piece loops without a seam.
-Stereo render_score(const Score& score, int rate = 44100);
+// start, so the piece loops without a seam. The mix is brought to a steady
+// loudness with its peaks softly held below 0.9, unless `normalise` is false
+// (for comparing the parts of a score).
+Stereo render_score(const Score& score, int rate = 44100, bool normalise = true);
 
 // A few quiet bars standing in for a missing score.
 Score placeholder_score();

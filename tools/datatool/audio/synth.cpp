@@ -171,7 +171,9 @@ void render_occurrence(const Layer& l, const Occurrence& occ, int rate, float* o
         case Wave::Square: {
             double q = p + 1 - l.duty;
             q -= std::floor(q);
-            s = (p < l.duty ? 1.0 : -1.0) + poly_blep(p, inc) - poly_blep(q, inc);
+            // Less the pulse's mean, so that narrow pulses carry no offset.
+            s = (p < l.duty ? 1.0 : -1.0) + poly_blep(p, inc) - poly_blep(q, inc) -
+                (2 * l.duty - 1);
             break;
         }
         case Wave::Triangle: s = p < 0.5 ? 4 * p - 1 : 3 - 4 * p; break;
