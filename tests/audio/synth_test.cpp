@@ -59,6 +59,20 @@ TEST(Synth, OneShotFadesToSilenceAtItsEnd) {
     EXPECT_NEAR(s.back(), 0.0f, 1e-3f);
 }
 
+TEST(Synth, ScatteredEventsKeepToTheirWindow) {
+    // Ten 50 ms blips starting between 0.2 s and 0.3 s: nothing before, nothing after 0.35 s.
+    auto s = render_sound(parse_sound("length 1\nlayer\nfreq 800\nat 0.2\nduring 0.1\nlength 0.05\n"
+                                      "scatter 10 3\nenv 0.001 0.04 0 0.005\n", "t"), false);
+    auto energy = [&](double from, double to) {
+        double e = 0;
+        for (size_t i = size_t(from * 22050); i < size_t(to * 22050); ++i) e += std::fabs(s[i]);
+        return e;
+    };
+    EXPECT_EQ(energy(0, 0.2), 0);
+    EXPECT_GT(energy(0.2, 0.35), 10);
+    EXPECT_EQ(energy(0.351, 1), 0);
+}
+
 TEST(Synth, SilentDefinitionStaysSilent) {
     auto s = render_sound(parse_sound("layer\namp 0\n", "t"), false);
     for (float v : s) ASSERT_EQ(v, 0.0f);

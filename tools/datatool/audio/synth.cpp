@@ -354,6 +354,10 @@ bool apply_layer_key(Layer& y, const Line& l, const std::string& file) {
         if (c < 1 || c != std::floor(c)) fail(file, l.number, "scatter needs a whole count");
         y.scatter = int(c);
         y.scatter_semitones = l.words.size() == 3 ? number(file, l, 2) : 0;
+    } else if (k == "during") {
+        expect_count(file, l, 2);
+        y.during = number(file, l, 1);
+        positive(file, l, y.during, "'during'");
     } else if (k == "detune") {
         expect_count(file, l, 2);
         y.detune_cents = number(file, l, 1);
@@ -480,7 +484,9 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
             long len = long((l.length > 0 ? l.length : 0.2) * rate);
             std::vector<float> tmp;
             for (int k = 0; k < l.scatter; ++k) {
-                double start = l.at + rng.uniform() * std::max(0.0, def.length - l.at);
+                double span = std::max(0.0, def.length - l.at);
+                if (l.during > 0) span = std::min(span, l.during);
+                double start = l.at + rng.uniform() * span;
                 Occurrence o = occ;
                 o.seed = mix_seed(l.seed, uint32_t(k) + 1000);
                 o.pitch_ratio = std::pow(2.0, l.scatter_semitones * rng.bipolar() / 12.0);

@@ -53,6 +53,7 @@ struct Layer {
     double repeat = 0;       // retrigger the envelope every so many seconds
     int scatter = 0;         // number of randomly placed occurrences
     double scatter_semitones = 0;
+    double during = -1;      // scattered starts fall within this span from `at`; < 0: to the end
     double detune_cents = 0; // score instruments: offset from the note
     double pan = 0;          // score instruments: -1 left .. 1 right
     uint32_t seed = 0;
