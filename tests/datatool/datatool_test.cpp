@@ -476,7 +476,7 @@ TEST_F(DataTool, ReviewPicturesAreWritten) {
     EXPECT_GT(sheet.width, 0);
     Pixels map = decode_png(read(review / "terrain_poz1.png"));
     EXPECT_EQ(map.width, 1024);
-    EXPECT_EQ(map.height, 768);
+    EXPECT_GE(map.height, 768);  // the map at full size, with a title strip
 }
 
 TEST_F(DataTool, MalformedMarkersFailNamingTheLine) {

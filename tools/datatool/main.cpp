@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
         build_piclists(cat, opt);
         build_terrains(cat, opt);
         build_progress(cat, opt);
+        build_reviews(cat, opt);  // pictures only, so a sound error does not hold them up
         audio::Options ao;
         ao.assets_dir = opt.assets.string();
         ao.out_dir = opt.out.string();
         ao.strict = opt.strict;
         if (audio::build_all(cat, ao) != 0) return 1;
-        build_reviews(cat, opt);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vysadek-data: error: %s\n", e.what());
         return 1;

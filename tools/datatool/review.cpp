@@ -259,10 +259,16 @@ void terrain_review(const std::string& file, const std::vector<Marker>& markers,
     if (list) in.add(opt.out / list->file);
     if (!in.stale(out)) return;
 
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
+    // A title strip with a legend above the map, the map at full size below.
+    const int strip = 28;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight + strip);
     cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_source_rgb(cr, 0.12, 0.12, 0.12);
     cairo_paint(cr);
+    cairo_translate(cr, 0, strip);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_rectangle(cr, 0, 0, kScreenWidth, kScreenHeight);
+    cairo_fill(cr);
     std::string title = name + ": terrain";
     bool drawn = false;
     if (list) {
@@ -309,7 +315,19 @@ void terrain_review(const std::string& file, const std::vector<Marker>& markers,
         if (m.terrain == name && m.kind != "backdrop" && m.is_band()) draw_marker(cr, m);
     for (const auto& m : markers)
         if (m.terrain == name && m.kind != "backdrop" && !m.is_band()) draw_marker(cr, m);
-    label(cr, 6, 18, title, {1, 1, 1});
+    cairo_identity_matrix(cr);
+    text(cr, 8, 19, 14, title, 1, 1, 1, true);
+    double x = kScreenWidth - 8;
+    const char* const legend[] = {"band", "pickup", "object", "creature", "soldier"};
+    for (const char* kind : legend) {
+        std::string name = std::string(kind) == "band" ? "exit" : kind;
+        x -= text_width(cr, 12, name) + 16;
+        KindStyle st = style_of(kind);
+        cairo_set_source_rgb(cr, st.r, st.g, st.b);
+        cairo_rectangle(cr, x - 12, 9, 9, 9);
+        cairo_fill(cr);
+        text(cr, x, 18, 12, name, st.r, st.g, st.b);
+    }
     cairo_destroy(cr);
     write_png_of(s, out);
     cairo_surface_destroy(s);
