@@ -146,9 +146,11 @@ protected:
         for (char& c : name)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
 #ifdef _WIN32
-        name += "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        name += '_';
+        name += std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 #else
-        name += "_" + std::to_string(getpid());
+        name += '_';
+        name += std::to_string(getpid());
 #endif
         root = fs::temp_directory_path() / ("vysadek-datatool-" + name);
         fs::remove_all(root);
