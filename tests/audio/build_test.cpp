@@ -104,6 +104,22 @@ TEST_F(AudioBuild, RebuildsOnlyWhatIsOutOfDate) {
     EXPECT_EQ(read_wave_list(read_bytes(list())).size(), 2u);
 }
 
+TEST_F(AudioBuild, ANewerToolRebuildsEverything) {
+    ASSERT_EQ(build("game", true), 0);
+    fs::path tool = root / "tool";
+    write(tool, "");
+    fs::last_write_time(tool, fs::last_write_time(list()) + std::chrono::hours(1));
+    write(list(), "stale");
+    write(root / "game/data/intro.mp3", "stale");
+    Options o;
+    o.assets_dir = assets.string();
+    o.out_dir = (root / "game").string();
+    o.tool_path = tool.string();
+    ASSERT_EQ(build_all(cat, o), 0);
+    EXPECT_EQ(read_wave_list(read_bytes(list())).size(), 2u);
+    EXPECT_GT(read_bytes(root / "game/data/intro.mp3").size(), 100u);
+}
+
 TEST_F(AudioBuild, StrictModeNamesTheMissingSound) {
     fs::remove(assets / "sounds/t/hum.snd");
     std::string err;

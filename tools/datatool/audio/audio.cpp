@@ -53,13 +53,20 @@ bool up_to_date(const fs::path& out, const std::vector<fs::path>& sources) {
     return true;
 }
 
+// What every output depends on: the catalogue and, if known, the tool.
+std::vector<fs::path> common_sources(const Options& opt) {
+    std::vector<fs::path> s{fs::path(opt.assets_dir) / "catalogue.txt"};
+    if (!opt.tool_path.empty()) s.emplace_back(opt.tool_path);
+    return s;
+}
+
 fs::path sound_path(const Options& opt, const catalogue::WaveList& wl, const catalogue::Wave& w) {
     return fs::path(opt.assets_dir) / "sounds" / wl.name / (w.name + ".snd");
 }
 
 void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
     fs::path out = fs::path(opt.out_dir) / wl.file;
-    std::vector<fs::path> sources{fs::path(opt.assets_dir) / "catalogue.txt"};
+    std::vector<fs::path> sources = common_sources(opt);
     std::vector<std::string> missing;
     for (const catalogue::Wave& w : wl.waves) {
         fs::path p = sound_path(opt, wl, w);
@@ -96,7 +103,9 @@ void build_music(const catalogue::Catalogue& cat, const Options& opt) {
     fs::path src = fs::path(opt.assets_dir) / "music" / "score.txt";
     bool have = fs::exists(src);
     if (!have && opt.strict) throw std::runtime_error(src.string() + ": missing score");
-    if (up_to_date(out, {fs::path(opt.assets_dir) / "catalogue.txt", src})) return;
+    std::vector<fs::path> sources = common_sources(opt);
+    sources.push_back(src);
+    if (up_to_date(out, sources)) return;
     if (!have)
         std::cerr << "vysadek-data: warning: " << src.string()
                   << " missing, placeholder music used\n";

@@ -12,6 +12,8 @@ struct Options {
     std::string assets_dir;  // the assets/ folder
     std::string out_dir;     // the game directory (build/game)
     bool strict = false;     // a missing source is an error, not a placeholder
+    std::string tool_path;   // if set, the data tool itself counts as a source,
+                             // so a new synthesiser rebuilds the sounds
 };
 
 // Builds every wave list of the catalogue and the music into out_dir, each
