@@ -1,6 +1,9 @@
 // The music score format, its rendering and the MP3 encoding.
 #include <gtest/gtest.h>
 
+#include <lame/lame.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "audio/mp3.h"
@@ -146,6 +149,35 @@ TEST(Mp3, EncodesWholeFramesOfTheRightDuration) {
     EXPECT_GE(seconds, 2.0);
     EXPECT_LE(seconds, 2.1);
     EXPECT_EQ(encode_mp3(left, right, rate, 160), mp3);
+}
+
+TEST(Mp3, DecodesBackToTheSameSound) {
+    const int rate = 44100;
+    std::vector<float> left(rate), right(rate, 0.0f);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = float(0.5 * std::sin(i * 2 * 3.14159265 * 440 / rate));
+    auto mp3 = encode_mp3(left, right, rate, 160);
+
+    hip_t hip = hip_decode_init();
+    ASSERT_NE(hip, nullptr);
+    std::vector<short> l(1152 * 4), r(1152 * 4);
+    long samples = 0;
+    double sum_l = 0, sum_r = 0;
+    for (size_t pos = 0; pos < mp3.size(); pos += 1024) {
+        size_t chunk = std::min<size_t>(1024, mp3.size() - pos);
+        int got = hip_decode1(hip, mp3.data() + pos, chunk, l.data(), r.data());
+        while (got > 0) {  // then drain what is decodable without more input
+            for (int i = 0; i < got; ++i) sum_l += double(l[i]) * l[i], sum_r += double(r[i]) * r[i];
+            samples += got;
+            got = hip_decode1(hip, mp3.data(), 0, l.data(), r.data());
+        }
+        ASSERT_GE(got, 0) << "decoding failed at byte " << pos;
+    }
+    hip_decode_exit(hip);
+    EXPECT_GE(samples, rate);
+    EXPECT_LE(samples, rate + 3 * 1152);
+    double rms_l = std::sqrt(sum_l / samples) / 32768;
+    EXPECT_NEAR(rms_l, 0.5 / std::sqrt(2.0) * rate / samples, 0.03);  // the tone, over the padded length
+    EXPECT_LT(std::sqrt(sum_r / samples) / 32768, 0.01);              // and silence stays silence
 }
 
 TEST(Mp3, RejectsChannelsOfDifferentLength) {
