@@ -37,6 +37,10 @@ void music_play();
 void music_stop();
 bool music_take_completion();
 bool music_playing();
+// Without an audio device (and headless) the music keeps time itself: the
+// runner advances it by each tick's 20 ms, so its end comes at the same tick
+// in every run.
+void advance_silent_time(int ms);
 
 // True when real audio output is on.
 bool audio_active();

@@ -26,8 +26,6 @@ void close_window();
 bool window_closed();
 uint64_t milliseconds();
 void sleep_until(uint64_t ms);
-// Advances simulated time (the silent music) by one tick.
-void advance_silent_time(int ms);
 void hide_pointer();
 void show_error(const std::string& message);
 
