@@ -10,6 +10,10 @@ void load_level_5();
 void load_level_6();
 // Calls the loader of level n (1..6).
 void call_loader(int n);
+// The progress file's number; a missing or damaged file counts as 1 (only
+// the first mission open, said once on stderr), and the next level entered
+// writes a proper one.
+int read_progress();
 
 // Terrain: the first file of a level, and the flip-screen switches.
 void load_first_terrain(const char* file);

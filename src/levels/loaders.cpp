@@ -15,18 +15,9 @@ namespace {
 
 const char* const progress_file = "data/al0.dat";
 
-// Re-read the progress file; rewrite it only upward. A missing or damaged
-// file counts as 1, so entering any level from 2 on writes a proper one.
+// Re-read the progress file; rewrite it only upward.
 void update_progress() {
-    std::optional<int> v = plat::read_first_int(progress_file);
-    if (!v) {
-        static bool said = false;
-        if (!said)
-            std::fprintf(stderr, "vysadek: data/al0.dat is missing or damaged; counting it as 1\n");
-        said = true;
-        v = 1;
-    }
-    game.levels_open = *v;
+    game.levels_open = read_progress();
     if (game.levels_open < game.level) {
         game.levels_open = game.level;
         plat::write_number_line(progress_file, game.level);
@@ -105,7 +96,30 @@ void place(actor& a, int x, int y, int section) {
     a.section = section;
 }
 
+// Every record of the table out of play (section 0), then the level's own.
+struct Placement {
+    int record, x, y, section;
+};
+template <size_t N>
+void place_ammo(const Placement (&list)[N]) {
+    for (actor& a : game.ammo_pickups) {
+        place(a, 530, 475, 0);
+        a.done = false;
+    }
+    for (const Placement& p : list) place(game.ammo_pickups[p.record], p.x, p.y, p.section);
+}
+
 }  // namespace
+
+int read_progress() {
+    std::optional<int> v = plat::read_first_int(progress_file);
+    if (v) return *v;
+    static bool said = false;
+    if (!said)
+        std::fprintf(stderr, "vysadek: data/al0.dat is missing or damaged; only the first mission is open\n");
+    said = true;
+    return 1;
+}
 
 void load_level_1() {
     enter(1);
@@ -120,24 +134,14 @@ void load_level_1() {
         a.y = -50;
         a.done = true;
     }
-    for (actor& a : game.ammo_pickups) {  // section 0 keeps a record out of play
-        place(a, 530, 475, 0);
-        a.done = false;
-    }
     for (actor* table : {game.creatures, game.crawlers, game.flyers})
         for (int i = 0; i < 6; ++i) {
             place(table[i], 0, 0, 0);
             table[i].hit_frame = 100;
             if (table != game.flyers) table[i].aux = 0;
         }
-    const struct { int record, x, y, section; } ammo[] = {
-        {0, 248, 475, 1}, {1, 795, 45, 2}, {2, 465, 660, 4}, {3, 250, 510, 6},
-        {4, 555, 660, 2}, {6, 510, 670, 1}, {7, 510, 670, 3}, {8, 660, 776, 7},
-    };
-    for (const auto& p : ammo) {
-        place(game.ammo_pickups[p.record], p.x, p.y, p.section);
-        game.ammo_pickups[p.record].done = false;
-    }
+    place_ammo({{0, 248, 475, 1}, {1, 795, 45, 2}, {2, 465, 660, 4}, {3, 250, 510, 6},
+                {4, 555, 660, 2}, {6, 510, 670, 1}, {7, 510, 670, 3}, {8, 660, 776, 7}});
     place(game.weapon_pickups[0], 85, 35, 3);
     place(game.weapon_pickups[1], 600, 635, 7);
     game.weapon_pickups[0].done = game.weapon_pickups[1].done = false;
@@ -228,18 +232,8 @@ void load_level_3() {
         b.y = 0;
         b.aux = bats[i].aux;
     }
-    for (actor& a : game.ammo_pickups) {
-        place(a, 530, 475, 0);
-        a.done = false;
-    }
-    const struct { int record, x, y, section; } ammo[] = {
-        {0, 330, 475, 1}, {1, 300, 640, 2}, {2, 500, 640, 2}, {3, 600, 640, 3},
-        {4, 700, 640, 3}, {6, 610, 630, 4}, {7, 410, 630, 5}, {8, 700, 630, 5},
-    };
-    for (const auto& p : ammo) {
-        place(game.ammo_pickups[p.record], p.x, p.y, p.section);
-        game.ammo_pickups[p.record].done = false;
-    }
+    place_ammo({{0, 330, 475, 1}, {1, 300, 640, 2}, {2, 500, 640, 2}, {3, 600, 640, 3},
+                {4, 700, 640, 3}, {6, 610, 630, 4}, {7, 410, 630, 5}, {8, 700, 630, 5}});
     place(game.weapon_pickups[0], 850, 635, 5);
     game.weapon_pickups[0].done = false;
     dily.play(0);

@@ -10,6 +10,22 @@
 
 namespace plat {
 
+std::unique_ptr<Picture> picture_from_surface(SDL_Surface* s, const std::string& name, bool transparent,
+                                              uint32_t key) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!c) return nullptr;
+    std::vector<uint8_t> rgba(size_t(c->w) * c->h * 4);
+    SDL_LockSurface(c);
+    for (int y = 0; y < c->h; ++y)
+        std::memcpy(rgba.data() + size_t(y) * c->w * 4,
+                    static_cast<uint8_t*>(c->pixels) + size_t(y) * c->pitch, size_t(c->w) * 4);
+    SDL_UnlockSurface(c);
+    auto pic = make_picture(name, c->w, c->h, rgba.data(), transparent, key);
+    SDL_FreeSurface(c);
+    return pic;
+}
+
 void PictureList::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
     std::vector<ListItem> items = read_list_file(path, "VYSPIC1", true);
@@ -19,18 +35,10 @@ void PictureList::load(const std::string& game_file) {
         SDL_RWops* rw = SDL_RWFromConstMem(it.data.data(), int(it.data.size()));
         SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!s) throw Error(path + ": picture '" + it.name + "' cannot be decoded");
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!c) throw Error(path + ": picture '" + it.name + "' cannot be converted");
-        std::vector<uint8_t> rgba(size_t(c->w) * c->h * 4);
-        SDL_LockSurface(c);
-        for (int y = 0; y < c->h; ++y)
-            std::memcpy(rgba.data() + size_t(y) * c->w * 4,
-                        static_cast<uint8_t*>(c->pixels) + size_t(y) * c->pitch, size_t(c->w) * 4);
-        SDL_UnlockSurface(c);
+        auto pic = picture_from_surface(s, it.name, it.flag, it.key);
+        if (!pic) throw Error(path + ": picture '" + it.name + "' cannot be converted");
         index[it.name] = pics.size();
-        pics.push_back(make_picture(it.name, c->w, c->h, rgba.data(), it.flag, it.key));
-        SDL_FreeSurface(c);
+        pics.push_back(std::move(pic));
     }
     items_ = std::move(pics);
     index_ = std::move(index);

@@ -21,6 +21,9 @@
 
 namespace plat {
 
+std::unique_ptr<Picture> picture_from_surface(SDL_Surface* s, const std::string& name, bool transparent,
+                                              uint32_t key);
+
 namespace {
 Options g_opt;
 SDL_Window* g_window = nullptr;
@@ -270,18 +273,10 @@ void Canvas::text_out(int x, int y, const std::string& utf8) {
         SDL_Color c{Uint8(font_color >> 16), Uint8(font_color >> 8), Uint8(font_color), 255};
         SDL_Surface* s = TTF_RenderUTF8_Blended(font(font_name, font_size), utf8.c_str(), c);
         if (!s) throw Error(std::string("cannot render text: ") + TTF_GetError());
-        SDL_Surface* r = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!r) throw Error("cannot convert text");
-        std::vector<uint8_t> rgba(size_t(r->w) * r->h * 4);
-        SDL_LockSurface(r);
-        for (int row = 0; row < r->h; ++row)
-            std::memcpy(rgba.data() + size_t(row) * r->w * 4,
-                        static_cast<uint8_t*>(r->pixels) + size_t(row) * r->pitch, size_t(r->w) * 4);
-        SDL_UnlockSurface(r);
         // The key lies outside the colour range, so no text pixel is keyed out.
-        it = g_text_cache.emplace(key, make_picture("text", r->w, r->h, rgba.data(), true, 0x1000000)).first;
-        SDL_FreeSurface(r);
+        auto pic = picture_from_surface(s, "text", true, 0x1000000);
+        if (!pic) throw Error("cannot convert text");
+        it = g_text_cache.emplace(key, std::move(pic)).first;
     }
     blit(*it->second, x, y);
 }

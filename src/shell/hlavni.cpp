@@ -1,12 +1,10 @@
 // Start-up and the frame loop. The order of everything in one tick is here.
 #include <cstdio>
-#include <optional>
 
 #include "levels/levels.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "platform/textfile.h"
 #include "shell/shell.h"
 #include "state/combat.h"
 #include "state/data.h"
@@ -20,15 +18,7 @@ constexpr uint32_t red = plat::rgb(255, 0, 0), yellow = plat::rgb(255, 255, 0),
 void create() {
     // The menu draws its own pointer; the system one stays hidden.
     plat::hide_pointer();
-    // A missing or damaged progress file counts as 1 (only the first mission
-    // open); the next level entered writes a proper one.
-    std::optional<int> open = plat::read_first_int("data/al0.dat");
-    if (!open) {
-        std::fprintf(stderr,
-                     "vysadek: data/al0.dat is missing or damaged; only the first mission is open\n");
-        open = 1;
-    }
-    game.levels_open = *open;
+    game.levels_open = read_progress();
     load_shared_assets();
     load_level_1();
 }
