@@ -2,7 +2,7 @@
 # the data tool from assets/; the fonts and their licence texts are copied in.
 # Expects VYSADEK_GAME_DIR and VYSADEK_REVIEW_DIR to be set.
 
-option(VYSADEK_STRICT_DATA "Fail the data build on a missing source instead of using placeholders" OFF)
+option(VYSADEK_STRICT_DATA "Fail the data build on a missing source instead of using placeholders" ON)
 
 # ---- fonts: the heavy sans (titles, HUD) and the plain sans (text)
 file(TO_CMAKE_PATH "$ENV{SystemRoot}/Fonts" _vysadek_windows_fonts)
