@@ -19,9 +19,9 @@ Surface& back_surface() {
 namespace {
 
 inline uint32_t blend(uint32_t dst, uint32_t src) {
-    // src is premultiplied ARGB, dst XRGB.
+    // src is premultiplied ARGB, dst XRGB (its top byte is ignored).
     uint32_t a = src >> 24;
-    if (a == 255) return src & 0xFFFFFF;
+    if (a == 255) return src;
     uint32_t ia = 255 - a;
     uint32_t rb = ((dst & 0xFF00FF) * ia + 0x800080) >> 8 & 0xFF00FF;
     uint32_t g = ((dst & 0x00FF00) * ia + 0x008000) >> 8 & 0x00FF00;
@@ -91,7 +91,8 @@ void blit(const Picture& p, int x, int y) {
             int a = std::max(x + run.x, 0), b = std::min(x + run.x + run.len, screen_w);
             if (a >= b) continue;
             if (run.solid) {
-                for (int dx = a; dx < b; ++dx) drow[dx] = srow[dx - x] & 0xFFFFFF;
+                // The top byte of a surface pixel is never read.
+                std::memcpy(drow + a, srow + (a - x), size_t(b - a) * sizeof(uint32_t));
             } else {
                 for (int dx = a; dx < b; ++dx) drow[dx] = blend(drow[dx], srow[dx - x]);
             }
