@@ -115,7 +115,14 @@ void shutdown() {
     for (auto& f : g_fonts) TTF_CloseFont(f.second);
     g_fonts.clear();
     g_text_cache.clear();
-    if (g_audio) Mix_CloseAudio();
+    if (g_audio) {
+        // The lists are freed at exit after this; with the mixer closed they
+        // leave their chunks to the process's end.
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        g_audio = false;
+    }
     if (g_pad) SDL_GameControllerClose(g_pad);
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
