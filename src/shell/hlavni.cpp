@@ -73,7 +73,7 @@ void level_blocks() {
     }
     if (game.level == 2) {
         scroll_world(-5050);
-        update_level2_creatures();
+        update_runners();
         update_ammo_pickups();
         update_helicopter();
         // The door progress count lives in the helicopter's damage slot.
@@ -82,11 +82,11 @@ void level_blocks() {
     if (game.level == 3) {
         draw_section_backdrop();
         switch_section_3();
-        update_door_3();
+        update_door();
         if (game.section == 2 || game.section == 3 || game.section == 4) update_bats();
         update_ammo_pickups();
         update_weapon_pickups();
-        update_level3_creatures();
+        update_rushers();
         update_bars();
         if (game.section == 5 && game.soldier_x > 950 && game.bars_hits >= 20) load_level(4);
     }
@@ -121,13 +121,13 @@ void level_blocks() {
     }
     if (game.level == 6) {
         scroll_world(-5050);
-        update_level6_set_pieces();
+        update_rescue();
         update_ammo_pickups();
         if (game.world_x < -300) {
             update_wolves_right();
             update_wolves_left();
         }
-        update_snowflakes();
+        update_snow();
         // No level end here: the rescue sets game_won, and later in_menu.
     }
 }

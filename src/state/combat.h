@@ -2,6 +2,8 @@
 #pragma once
 
 void update_shots();
+// True when the terrain pixel at (x, y), truncated towards zero, is solid.
+bool shot_hits_terrain(double x, double y);
 void draw_impacts();
 void draw_rocket();
 void draw_explosion();

@@ -70,8 +70,8 @@ struct snowflake {
     X(bool, door_sound_on) X(int32_t, rush_frames) X(bool, rush_sound_played)                   \
     X(bool, creatures_held) X(bool, lever_on) X(int32_t, elevator_x) X(int32_t, elevator_y)     \
     X(bool, elevator_down) X(bool, riding_elevator) X(bool, lever_sound_played)                 \
-    X(bool, switch_on) X(int32_t, beacon_frame) X(int32_t, rope_length) X(bool, heli_heard)     \
-    X(bool, ending_music_started) X(int32_t, coconut_spin)                                     \
+    X(bool, switch_on) X(int32_t, beacon_frame) X(int32_t, rope_length) X(bool, heli_heard) X(int32_t, seat_x) X(int32_t, seat_y)     \
+    X(bool, ending_music_started) X(uint8_t, coconut_spin)                                     \
     /* the one pseudo-random generator, never seeded */                                       \
     X(uint32_t, rand_seed)
 

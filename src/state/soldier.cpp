@@ -54,7 +54,9 @@ void draw_soldier() {
             game.fire_interval = 8;
             game.shot_damage = 30;
             draw_hand_weapon("brokovnice");
-            if (game.muzzle_flash) {
+            // An empty shotgun never fires, even when a press made with another
+            // weapon arrives here because key 1 was held.
+            if (game.muzzle_flash && game.ammo_shotgun > 0) {
                 draw_hand_weapon("vystrel1");
                 --game.ammo_shotgun;
             }
