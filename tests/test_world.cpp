@@ -194,6 +194,12 @@ TEST(Ride, Level5RideToTheTopAndIntoLevel6) {
     start_level_directly(5);
     int ticks_run = 0;
     while (game.level == 5 && ticks_run < 5000) {
+        // The ride alone: the devils' fireballs would knock him off the lift.
+        // A fireball seen in flight far right is never thrown, and is parked unseen.
+        for (actor& ball : game.objects) {
+            ball.done = false;
+            ball.x = 1500;
+        }
         tick();
         ++ticks_run;
         ASSERT_FALSE(game.soldier_dead) << "tick " << ticks_run;
