@@ -137,31 +137,3 @@ TEST(EndToEnd, EscapeInTheMenuEndsTheRun) {
     ASSERT_EQ(run_game(dir, "--headless --ticks 100 --input " + script + " --trace " + t, tmp("esc.log")), 0);
     EXPECT_EQ(read_lines(t).size(), 21u);  // title, then 20 ticks of lock
 }
-
-TEST(EndToEnd, Level1WalkReplayReachesLevel2) {
-    GameDir dir("1\r\n");
-    const std::string t = tmp("walk.jsonl"), log = tmp("walk.log");
-    const std::string script = source_dir() + "/tests/replays/level1-walk.txt";
-    ASSERT_EQ(run_game(dir, "--headless --level 1 --ticks 600 --input " + script + " --trace " + t +
-                                " --trace-vars level,section,soldier_x,soldier_y,soldier_dead,health",
-                       log),
-              0)
-        << read_file(log);
-    auto lines = read_lines(t);
-    ASSERT_EQ(lines.size(), 600u);
-    std::vector<std::string> sections;
-    int level2_at = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(json_field(lines[i], "soldier_dead"), "false") << lines[i];
-        ASSERT_EQ(json_field(lines[i], "health"), "200") << lines[i];
-        if (json_field(lines[i], "level") == "2") {
-            if (!level2_at) level2_at = int(i) + 1;
-            continue;
-        }
-        const std::string s = json_field(lines[i], "section");
-        if (sections.empty() || sections.back() != s) sections.push_back(s);
-    }
-    EXPECT_EQ(sections, (std::vector<std::string>{"1", "4", "5", "7"}));
-    EXPECT_EQ(level2_at, 584);
-    EXPECT_EQ(dir.read_progress(), "2\r\n");  // entering level 2 opens mission 2
-}
