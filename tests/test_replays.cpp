@@ -168,7 +168,15 @@ TEST_P(ReplayTest, PlaysAsRecorded) {
                 break;
         }
     }
-    for (int t : r.screenshots) EXPECT_TRUE(fs::exists(base + "-" + std::to_string(t) + ".png"));
+    for (int t : r.screenshots) {
+        const std::string png = base + "-" + std::to_string(t) + ".png";
+        EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 20000u) << png;  // a whole frame, not a blank one
+        if (!HasFailure()) fs::remove(png);
+    }
+    if (!HasFailure()) {
+        fs::remove(base + ".jsonl");
+        fs::remove(base + ".log");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, ReplayTest, testing::ValuesIn(replay_files()),
