@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -228,28 +229,84 @@ int run_window() {
 
 int run_bench(int ticks) {
     using clock = std::chrono::steady_clock;
-    auto measure = [&](const char* what) {
+    // `each` runs before every tick: it keeps the scene busy and the soldier
+    // alive, so every tick measured is a full one.
+    auto measure = [&](const char* what, const std::function<void(int)>& each) {
         auto t0 = clock::now();
         for (int i = 0; i < ticks; ++i) {
+            if (each) each(i);
             deliver_events();
             Timer1Timer();
             plat::advance_silent_time(20);
         }
         double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count() / ticks;
-        std::printf("%-22s %8.3f ms per tick (%d ticks)\n", what, ms, ticks);
+        std::printf("%-34s %8.3f ms per tick (%d ticks)\n", what, ms, ticks);
     };
     game.title_screen = false;
     game.in_menu = true;
     game.menu_mouse_x = 100;
     game.menu_mouse_y = 150;
-    measure("menu");
-    for (int level : {1, 2, 6}) {
+    measure("menu", nullptr);
+
+    auto enter = [](int level) {
         start_level_directly(level);
+        plat::release_all_keys();
         plat::key_event(plat::VK_RIGHT, true);
-        char name[32];
+    };
+    // Plain play: walking right, nothing fired.
+    for (int level : {1, 2, 6}) {
+        enter(level);
+        char name[48];
         std::snprintf(name, sizeof name, "play, level %d", level);
-        measure(name);
-        plat::key_event(plat::VK_RIGHT, false);
+        measure(name, [](int) { game.health = 200; });
     }
+
+    // Each level with its creatures and set pieces awake, the soldier firing
+    // the machine gun (kept loaded and alive).
+    auto firing = [](int) {
+        game.health = 200;
+        game.soldier_dead = false;
+        game.ammo_mg = 100;
+        if (!game.trigger_held) {
+            plat::MouseEvent m;
+            m.kind = plat::MouseEvent::Press;
+            m.button = 0;
+            plat::push_mouse_event(m);
+        }
+    };
+    for (int level = 1; level <= 6; ++level) {
+        enter(level);
+        game.weapons_owned = 4;
+        game.weapon = 4;
+        if (level == 2 || level == 6) game.world_x = -700;  // runners and wolves awake
+        if (level == 3) game.rush_frames = 100;              // the rushers run
+        if (level == 4) game.world_x = -400;                 // the biters awake
+        if (level == 5) {
+            plat::key_event(plat::VK_RIGHT, false);  // stay on the lift
+            game.world_y = 400;                      // the devils are there
+        }
+        char name[48];
+        std::snprintf(name, sizeof name, "level %d, creatures, firing", level);
+        measure(name, firing);
+    }
+
+    // Combat at its busiest: all 11 bullets in flight, 11 bursts, the rocket,
+    // a running explosion and a splash, in a scrolling level.
+    enter(2);
+    measure("combat, everything at once", [](int t) {
+        game.health = 200;
+        for (int i = 0; i < 11; ++i) {
+            game.shots[i] = shot{100.0 + 80 * i, 200.0 + 10 * i, 25, 0, true, 1, 0};
+            game.impacts[i] = shot{120.0 + 80 * i, 300, 0, 0, false, 0, 1 + (t + i) % 7};
+        }
+        game.rocket_x = 100 + (t * 20) % 900;
+        game.rocket_y = 400;
+        game.rocket_dir = 1;
+        game.explosion_frame = 1 + t % 12;
+        game.explosion_x = 600;
+        game.explosion_y = 300;
+        game.hurt_frame = 1 + t % 12;
+    });
+    plat::release_all_keys();
     return 0;
 }
