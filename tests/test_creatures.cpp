@@ -489,3 +489,253 @@ TEST(SetPieces, GrateTakesTwentyHits) {
     EXPECT_EQ(game.soldier_x, 885);
     EXPECT_EQ(game.health, 195);
 }
+
+TEST(Creatures, BitersWaitThenChaseAndJump) {
+    GameDir dir("9\r\n");
+    start_game(dir);
+    start_level_directly(4);
+    const int x0 = game.creatures[0].x;
+    for (int i = 0; i < 50; ++i) update_biters();
+    EXPECT_EQ(game.creatures[0].x, x0);  // held while the world has not scrolled
+    game.creatures_held = false;
+    actor& b = game.creatures[0];
+    b.x = 300;
+    b.y = 510;
+    b.dx = 6;
+    b.dy = 30;
+    game.soldier_x = 420;
+    game.soldier_y = 560;  // its y is above his minus 30, so it reaches him
+    game.health = 200;
+    game.hurt_frame = 100;
+    update_biters();
+    EXPECT_EQ(b.x, 306);           // towards him
+    EXPECT_EQ(game.health, 197);   // within 160 px behind his centre: a bite
+    EXPECT_EQ(b.y, 480);           // and a jump of dy
+    update_biters();
+    EXPECT_EQ(b.y, 485);           // sinking back 5 a frame
+    // Level with him or below: no bite.
+    b.y = 540;
+    game.health = 200;
+    update_biters();
+    EXPECT_EQ(game.health, 200);
+}
+
+TEST(Creatures, DevilsThrowFireballsThatKnockHimBack) {
+    GameDir dir("9\r\n");
+    start_game(dir);
+    start_level_directly(5);
+    game.soldier_x = 560;
+    game.soldier_y = 400;
+    // The first frame parks every fireball; no devil throws in it.
+    update_devils_right();
+    update_devils_left();
+    update_fireballs_right();
+    update_fireballs_left();
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(game.objects[i].done) << i;
+    // A throw waits for a 1-in-100 draw; over many frames every devil throws,
+    // and only while its own fireball is parked.
+    int throws = 0;
+    for (int f = 0; f < 400; ++f) {
+        const bool parked = game.objects[0].done;
+        game.soldier_x = 560;
+        game.soldier_y = 400;
+        game.health = 200;
+        update_devils_right();
+        update_devils_left();
+        if (parked && !game.objects[0].done) {
+            ++throws;
+            EXPECT_EQ(game.creatures[0].aux, 20);  // the firing picture
+            EXPECT_EQ(game.objects[0].x, game.creatures[0].x + 10);
+            EXPECT_EQ(game.objects[0].y, game.creatures[0].y + 25);
+        }
+        EXPECT_FALSE(!parked && game.objects[0].done && game.creatures[0].aux == 20);
+        update_fireballs_right();
+        update_fireballs_left();
+    }
+    EXPECT_GT(throws, 0);
+    // The slope: a devil 81 px above him throws downwards, within 80 level.
+    for (auto [above, dy] : {std::pair{81, 10}, {80, 0}, {-81, -10}}) {
+        actor& d = game.creatures[0];
+        actor& ball = game.objects[0];
+        ball = actor{};
+        ball.done = true;
+        d.damage = 0;
+        d.hit_points = 7;
+        d.dy = 0;
+        d.aux = 0;
+        game.soldier_y = 400;
+        d.y = game.soldier_y - above;
+        int f = 0;
+        while (ball.done && f++ < 5000) {
+            d.y = game.soldier_y - above;
+            update_devils_right();
+        }
+        EXPECT_EQ(ball.dy, dy) << above;
+    }
+    // A strike: 30 px the way it flies and 40 up, -10; spent and parked.
+    actor& ball = game.objects[0];
+    ball = actor{};
+    game.soldier_x = 500;
+    game.soldier_y = 400;
+    ball.x = 520;
+    ball.y = 400;
+    game.health = 200;
+    update_fireballs_right();
+    EXPECT_EQ(game.soldier_x, 470);
+    EXPECT_EQ(game.soldier_y, 360);
+    EXPECT_EQ(game.health, 190);
+    EXPECT_TRUE(ball.done);
+    actor& left = game.objects[3];
+    left = actor{};
+    left.x = 480;
+    left.y = 360;
+    update_fireballs_left();
+    EXPECT_EQ(game.soldier_x, 500);
+}
+
+TEST(Creatures, WolvesRunWithTheScrollAndBiteFromBehind) {
+    GameDir dir("9\r\n");
+    start_game(dir);
+    start_level_directly(6);
+    actor& w = game.creatures[0];
+    w.x = 800;
+    w.y = 580;
+    w.dx = 6;
+    w.phase = 1;
+    game.scroll_step = -7;
+    game.soldier_x = 500;
+    game.soldier_y = 631;
+    update_wolves_right();
+    EXPECT_EQ(w.x, 787);  // towards him, plus the scroll
+    // Past him it runs back at twice its speed.
+    w.x = 400;
+    game.scroll_step = 0;
+    update_wolves_right();
+    EXPECT_EQ(w.x, 412);
+    // The bite: up to 160 px behind his centre, and only while its y is above
+    // his minus 30 (a hop lifts it).
+    struct Case {
+        int x, y;
+        bool bites;
+    } cases[] = {{341, 590, true}, {340, 590, false}, {450, 600, true}, {450, 601, false}};
+    for (const Case& c : cases) {
+        w = actor{};
+        w.x = c.x;
+        w.y = c.y;
+        w.phase = 7;  // no hop
+        w.hit_points = 7;
+        w.hit_frame = 50;
+        game.soldier_x = 500;
+        game.soldier_y = 631;
+        game.health = 200;
+        // Its moves and its own rules run first; bring it back to the case.
+        game.scroll_step = 0;
+        w.dx = 0;
+        update_wolves_right();
+        EXPECT_EQ(game.health == 198, c.bites) << c.x << "," << c.y;
+    }
+}
+
+TEST(SetPieces, CratesLeverElevatorAndTheWayOut) {
+    GameDir dir("9\r\n");
+    start_game(dir);
+    start_level_directly(4);
+    // Over a crate's 100-px span he stands on it, whatever his height.
+    game.world_x = -1000;
+    for (auto [x, on] : {std::pair{20, false}, {21, true}, {120, true}, {121, false}}) {
+        game.soldier_x = x;
+        game.soldier_y = 300;
+        update_crates();  // crate 1 lies at world x 1020
+        EXPECT_EQ(game.soldier_y == 495, on) << x;
+    }
+    // The lever: only at the far end, and its sound once.
+    game.world_x = -5000;
+    game.soldier_x = 800;
+    update_lever();
+    EXPECT_FALSE(game.lever_on);
+    game.world_x = -5001;
+    game.soldier_x = 750;
+    update_lever();
+    EXPECT_FALSE(game.lever_on);
+    game.soldier_x = 751;
+    update_lever();
+    EXPECT_TRUE(game.lever_on);
+    // The elevator comes down 1 px a frame from -180 to 445: 625 frames.
+    // Stepping under it before then does nothing.
+    game.soldier_x = 900;
+    int frames = 0;
+    while (!game.elevator_down && frames < 1000) {
+        game.soldier_y = 300;
+        update_elevator();
+        ++frames;
+        if (!game.elevator_down) EXPECT_FALSE(game.riding_elevator);
+    }
+    EXPECT_EQ(frames, 625);
+    // Boarding carries him at once; up he goes, never left of the elevator.
+    EXPECT_TRUE(game.riding_elevator);
+    EXPECT_EQ(game.elevator_y, 444);
+    EXPECT_EQ(game.soldier_y, 445 + 85);
+    game.soldier_x = 800;
+    update_elevator();
+    EXPECT_EQ(game.soldier_x, 845);
+    EXPECT_EQ(game.soldier_y, 444 + 85);
+    // The level ends once he is carried above the screen.
+    start_level_directly(4);
+    game.riding_elevator = true;
+    game.elevator_down = true;
+    game.elevator_y = -86;  // carried to y -1 in this frame
+    game.soldier_x = 900;
+    tick();
+    EXPECT_EQ(game.level, 5);
+}
+
+TEST(SetPieces, RescueAndTheWin) {
+    GameDir dir("1\r\n");
+    start_game(dir);
+    call_loader(6);  // entering level 6 writes the progress file
+    game.loading_frames = 0;
+    game.in_menu = false;
+    game.title_screen = false;
+    EXPECT_EQ(dir.read_progress(), "6\r\n");
+    actor& h = game.helicopter[0];
+    game.soldier_x = 500;
+    game.soldier_y = 631;
+    // Before the switch nothing comes.
+    for (int i = 0; i < 50; ++i) update_rescue();
+    EXPECT_EQ(h.y, -300);
+    EXPECT_FALSE(game.switch_on);
+    game.world_x = -5001;
+    game.soldier_x = 751;
+    // The glow: 10 frames of every 21; it beeps until the helicopter is heard.
+    int glows = 0, beeps = 0;
+    plat::journal().enabled = true;
+    for (int i = 0; i < 42; ++i) {
+        plat::journal().events.clear();
+        update_rescue();
+        glows += has_event(plat::journal().events, "zareni");
+        beeps += has_event(plat::journal().events, "[\"wave\",\"dily\",3,\"play\"]");
+    }
+    plat::journal().enabled = false;
+    EXPECT_TRUE(game.switch_on);
+    EXPECT_EQ(glows, 20);
+    EXPECT_EQ(beeps, 2);
+    // It comes down to y 200, keeping its x + 150 over him, and lowers the
+    // rope; he is under the seat, but rescued only once it is fully down.
+    int frames = 0;
+    while (game.rope_length < 250 && frames++ < 2000) {
+        EXPECT_FALSE(game.game_won) << game.rope_length;
+        update_rescue();
+    }
+    EXPECT_EQ(h.y, 200);
+    EXPECT_TRUE(game.heli_heard);
+    EXPECT_TRUE(game.game_won);
+    // Carried up with the seat, unhurt; the music; then the menu.
+    game.health = 50;
+    update_rescue();
+    EXPECT_EQ(game.soldier_x, game.seat_x);
+    EXPECT_EQ(game.health, 200);
+    frames = 0;
+    while (!game.in_menu && frames++ < 3000) tick();
+    EXPECT_TRUE(game.in_menu);
+    EXPECT_EQ(dir.read_progress(), "6\r\n");
+}
