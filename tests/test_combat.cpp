@@ -22,6 +22,15 @@ void firing_range(GameDir& dir) {
     game.aim = -30;  // over the rock, out of the screen's top
 }
 
+// Selects a weapon with its number key, as a player does: one tick held,
+// one tick released.
+void select_weapon(int n) {
+    press_key(plat::vk_digit(n));
+    tick();
+    release_key(plat::vk_digit(n));
+    tick();
+}
+
 void press(int button) {
     down(button, 0, 0);
 }
@@ -74,10 +83,7 @@ TEST(Combat, CadenceOfTheHandWeapons) {
     for (const Case& c : cases) {
         firing_range(dir);
         ticks(40);  // the shotgun reloads in the first 31 frames of a level
-        press_key(plat::vk_digit(c.weapon));
-        tick();
-        release_key(plat::vk_digit(c.weapon));
-        tick();
+        select_weapon(c.weapon);
         const int ammo_before[5] = {game.ammo_shotgun, game.ammo_rifle, game.ammo_smg, game.ammo_mg};
         press(0);
         EXPECT_EQ(bullet_ticks(c.ticks), c.bullets) << "weapon " << c.weapon;
@@ -108,10 +114,7 @@ TEST(Combat, WeaponChangeWhileFiringCanMissTheCount) {
     // (interval 4): exact equality never comes, yet ammunition is spent.
     GameDir dir("9\r\n");
     firing_range(dir);
-    press_key(plat::vk_digit(3));
-    tick();
-    release_key(plat::vk_digit(3));
-    tick();
+    select_weapon(3);
     press(0);
     EXPECT_EQ(bullet_ticks(4), std::vector<int>({1}));
     press_key(plat::vk_digit(4));
@@ -129,10 +132,7 @@ TEST(Combat, EmptyShotgunNeverFires) {
     // shotgun, past its checks: with no shells nothing may come of it.
     GameDir dir("9\r\n");
     firing_range(dir);
-    press_key(plat::vk_digit(3));
-    tick();
-    release_key(plat::vk_digit(3));
-    tick();
+    select_weapon(3);
     game.ammo_shotgun = 0;
     press_key(plat::vk_digit(1));
     press(0);
