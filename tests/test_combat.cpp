@@ -200,6 +200,8 @@ TEST(Combat, WhereABulletEnds) {
 }
 
 TEST(Combat, BurstOnlyWhenItsRecordIsFree) {
+    GameDir dir("9\r\n");
+    start_game(dir);  // the burst pictures
     for (auto [frame, starts] : {std::pair{10, false}, {11, true}}) {
         bare_state();
         game.impacts[5].frame = frame;
@@ -342,6 +344,8 @@ TEST(Rocket, LaunchFlightAndParking) {
 }
 
 TEST(Rocket, EndingAMoveAtZeroOrOneParksOnlyAtTheNextStep) {
+    GameDir dir("9\r\n");
+    start_game(dir);  // the rocket's picture
     for (int start : {20, 21}) {
         bare_state();
         game.rocket_x = start;
