@@ -236,21 +236,59 @@ TEST(GameMix, CreaturesAndStepsCarryOnSmallSpeakers) {
             EXPECT_LE(share_below(w.samples, kRate, 100), 0.5) << w.label;
 }
 
-TEST(GameMix, CreatureSoundsAreTellApart) {
+TEST(GameMix, CreatureLoopsAreAnOctaveApart) {
+    // The three creature loops, by where their spectra centre: a player
+    // tells a pack, a swarm and a growl apart on laptop speakers.
     const Built& b = built();
-    auto centre = [&](const char* label) { return spectral_centre_hz(b.wave(label).samples, kRate); };
-    struct Pair {
-        const char *a, *b;
-    } pairs[] = {
-        {"dil2/al_utok", "dil3/utok"},  // the three creature loops
-        {"dil2/al_utok", "dil3/vrceni"},
-        {"dil3/utok", "dil3/vrceni"},
-        {"dil1/al_hod", "dil0/ja_zasah"},  // a thrower hit, not the soldier
+    const char* loops[] = {"dil2/al_utok", "dil3/utok", "dil3/vrceni"};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            double ci = spectral_centre_hz(b.wave(loops[i]).samples, kRate);
+            double cj = spectral_centre_hz(b.wave(loops[j]).samples, kRate);
+            EXPECT_GE(std::fabs(std::log2(ci / cj)), 1.0)
+                << loops[i] << " at " << std::lround(ci) << " Hz, " << loops[j] << " at " << std::lround(cj) << " Hz";
+        }
+    }
+}
+
+TEST(GameMix, NoCreatureHitSoundsLikeTheSoldier) {
+    // Octave-band shape (63 Hz .. 8 kHz, levels relative to the whole, floored
+    // at -40 dB) of every creature hit against the soldier's cry: at least
+    // 8 dB apart on the average band, so a player hears who was hit.
+    const Built& b = built();
+    auto shape = [](const std::vector<float>& x) {
+        std::vector<double> p = power_spectrum(x), band(8, 1e-20);
+        double total = 0;
+        for (size_t k = 1; k < p.size(); ++k) {
+            int o = int(std::floor(std::log2(k * kRate / 4096.0 / 62.5) + 0.5));
+            if (o >= 0 && o < 8) band[o] += p[k], total += p[k];
+        }
+        for (double& v : band) v = std::max(-40.0, 10 * std::log10(v / total));
+        return band;
     };
-    for (const Pair& p : pairs) {
-        double octaves = std::fabs(std::log2(centre(p.a) / centre(p.b)));
-        EXPECT_GE(octaves, 1.0) << p.a << " at " << std::lround(centre(p.a)) << " Hz, " << p.b
-                                << " at " << std::lround(centre(p.b)) << " Hz";
+    const auto cry = shape(b.wave("dil0/ja_zasah").samples);
+    for (const auto& w : b.waves) {
+        if (w.category != "creature") continue;
+        const auto s = shape(w.samples);
+        double sum = 0;
+        for (int i = 0; i < 8; ++i) sum += (s[i] - cry[i]) * (s[i] - cry[i]);
+        EXPECT_GE(std::sqrt(sum / 8), 8.0) << w.label << " is shaped like the soldier's cry";
+    }
+}
+
+TEST(GameMix, BatsAreNotBareTones) {
+    // Spectral flatness over 1..8 kHz: a sine is near 0, white noise 1. The
+    // bats' squeals carry breath and hiss, not a bare whistle.
+    for (const char* bat : {"dil3/netopyr1", "dil3/netopyr2"}) {
+        std::vector<double> p = power_spectrum(built().wave(bat).samples);
+        double logs = 0, sum = 0;
+        int n = 0;
+        for (size_t k = 0; k < p.size(); ++k) {
+            double f = k * kRate / 4096.0;
+            if (f < 1000 || f > 8000) continue;
+            logs += std::log(p[k] + 1e-30), sum += p[k], ++n;
+        }
+        EXPECT_GE(std::exp(logs / n) / (sum / n), 0.04) << bat;
     }
 }
 
