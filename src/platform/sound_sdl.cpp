@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,67 @@ namespace plat {
 bool audio_active();
 
 static void halt_chunk(Mix_Chunk* chunk);
+
+// ---- the master stage
+//
+// SDL_mixer adds every playing channel into the output with a hard clip at
+// each addition. The sounds are therefore mixed at half level (-6 dB, the
+// ceiling every wave peaks under), and the finished mix is made up again by
+// the same 6 dB through a peak limiter: alone, a sound plays exactly as
+// built; the loudest overlaps (an explosion over the machine gun, a dozen
+// grille hits under submachine-gun fire, each up to about +4 dBFS summed)
+// are held just under full scale instead of clipping.
+namespace {
+constexpr double kMixGain = 0.5;         // what every chunk and the music are mixed at
+constexpr double kLimitCeiling = 0.944;  // -0.5 dBFS
+constexpr double kLimitReleaseSeconds = 0.12;
+bool g_master_installed = false;
+double g_mix_gain = 1.0;  // 1 until the limiter is in place
+struct Limiter {
+    double gain = 1.0, release = 0;
+    int channels = 2;
+};
+Limiter g_limiter;
+
+void limit_mix(void*, Uint8* stream, int len) {
+    Sint16* s = reinterpret_cast<Sint16*>(stream);
+    const int ch = g_limiter.channels;
+    const int frames = len / int(sizeof(Sint16)) / ch;
+    for (int f = 0; f < frames; ++f) {
+        Sint16* frame = s + f * ch;
+        double top = 0;
+        for (int c = 0; c < ch; ++c) top = std::max(top, std::abs(frame[c] / 32768.0));
+        top /= kMixGain;
+        double& g = g_limiter.gain;
+        g += (1.0 - g) * g_limiter.release;
+        if (top * g > kLimitCeiling) g = kLimitCeiling / top;
+        for (int c = 0; c < ch; ++c) {
+            long v = std::lround(frame[c] / kMixGain * g);
+            frame[c] = Sint16(std::clamp(v, -32768L, 32767L));
+        }
+    }
+}
+
+// Puts the limiter after the mixer once the device is open; with an output
+// format it does not handle, everything stays at full level as before.
+void install_master_stage() {
+    if (g_master_installed || !audio_active()) return;
+    g_master_installed = true;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels < 1) return;
+    g_limiter.channels = channels;
+    g_limiter.release = 1.0 - std::exp(-1.0 / (kLimitReleaseSeconds * rate));
+    g_mix_gain = kMixGain;
+    Mix_SetPostMix(limit_mix, nullptr);
+    Mix_VolumeMusic(int(std::lround(g_mix_gain * MIX_MAX_VOLUME)));
+}
+
+int chunk_volume(int hundredths_db) {
+    double gain = std::pow(10.0, std::min(hundredths_db, 0) / 2000.0);
+    return int(std::lround(gain * g_mix_gain * MIX_MAX_VOLUME));
+}
+}  // namespace
 
 struct WaveList::Impl {
     struct Item {
@@ -43,6 +105,7 @@ WaveList::~WaveList() {
 
 void WaveList::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
+    install_master_stage();
     std::vector<ListItem> raw = read_list_file(path, "VYSWAV1", false);
     std::vector<Impl::Item> items;
     for (auto& r : raw) {
@@ -54,6 +117,7 @@ void WaveList::load(const std::string& game_file) {
         if (audio_active()) {
             it.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1);
             if (!it.chunk) throw Error(path + ": sound '" + r.name + "' cannot be decoded");
+            Mix_VolumeChunk(it.chunk, chunk_volume(0));
         }
         items.push_back(std::move(it));
     }
@@ -108,8 +172,7 @@ void WaveList::set_volume(int index, int hundredths_db) {
     auto& it = impl_->items[index];
     it.volume = hundredths_db;
     if (!it.chunk) return;
-    double gain = std::pow(10.0, std::min(hundredths_db, 0) / 2000.0);
-    Mix_VolumeChunk(it.chunk, int(std::lround(gain * MIX_MAX_VOLUME)));
+    Mix_VolumeChunk(it.chunk, chunk_volume(hundredths_db));
 }
 
 // ---- music
@@ -169,6 +232,7 @@ void music_open(const std::string& game_file) {
     g_music.length_ms = mp3_length_ms(d);
     if (g_music.length_ms <= 0) throw Error(path + " holds no music");
     if (audio_active()) {
+        install_master_stage();
         g_music.mus = Mix_LoadMUS(path.c_str());
         if (!g_music.mus) throw Error("cannot open the music " + path);
         Mix_HookMusicFinished(on_music_finished);

@@ -25,6 +25,9 @@ std::string read_text(const fs::path& p) {
     return s.str();
 }
 
+// The loudness category a definition names.
+std::string cat_of(const fs::path& p) { return parse_sound(read_text(p), p.string()).category; }
+
 }  // namespace
 
 TEST(GameSounds, EveryWaveRendersAtAUsableLevel) {
@@ -38,8 +41,10 @@ TEST(GameSounds, EveryWaveRendersAtAUsableLevel) {
             auto s = render_sound(parse_sound(read_text(p), p.string()), w.looped);
             double seconds = s.size() / 22050.0;
             if (w.looped) {
+                // An ambience runs under a whole level: a longer loop keeps its
+                // scattered birds and drips from recurring every few seconds.
                 EXPECT_GE(seconds, 1.0);
-                EXPECT_LE(seconds, 4.0);
+                EXPECT_LE(seconds, cat_of(p) == "ambience" ? 10.0 : 4.0);
             } else {
                 EXPECT_GE(seconds, 0.05);
                 EXPECT_LE(seconds, 2.0);

@@ -1,11 +1,15 @@
 // Builds the wave lists and the music of the game directory.
 #include "audio/audio.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "audio/measure.h"
 #include "audio/mp3.h"
 #include "audio/score.h"
 #include "audio/synth.h"
@@ -64,9 +68,15 @@ fs::path sound_path(const Options& opt, const catalogue::WaveList& wl, const cat
     return fs::path(opt.assets_dir) / "sounds" / wl.name / (w.name + ".snd");
 }
 
+fs::path levels_path(const Options& opt) {
+    return fs::path(opt.assets_dir) / "sounds" / "levels.txt";
+}
+
 void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
     fs::path out = fs::path(opt.out_dir) / wl.file;
     std::vector<fs::path> sources = common_sources(opt);
+    const fs::path lp = levels_path(opt);
+    sources.push_back(lp);
     std::vector<std::string> missing;
     for (const catalogue::Wave& w : wl.waves) {
         fs::path p = sound_path(opt, wl, w);
@@ -84,14 +94,35 @@ void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
         std::cerr << "vysadek-data: warning: " << wl.name << ": " << missing.size()
                   << " sound(s) missing, placeholder tones used: " << names << "\n";
     }
+    std::map<std::string, double> levels;
+    if (fs::exists(lp)) levels = parse_levels(read_text(lp), lp.string());
     std::vector<WaveItem> items;
     for (const catalogue::Wave& w : wl.waves) {
         fs::path p = sound_path(opt, wl, w);
         SoundDef def = fs::exists(p) ? parse_sound(read_text(p), p.string()) : placeholder_sound();
+        if (!def.category.empty()) {
+            auto c = levels.find(def.category);
+            if (c == levels.end())
+                fail(p.string(), def.category_line,
+                     "category '" + def.category + "' is not in " + lp.string());
+            def.loudness = c->second;
+        }
+        std::vector<int16_t> pcm = to_pcm16(render_sound(def, w.looped, kWaveRate));
+        int top = 0;
+        for (int16_t v : pcm) top = std::max(top, std::abs(int(v)));
+        double top_db = dbfs(top / 32767.0);
+        if (top_db > kPeakCeilingDbfs + 0.05) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg,
+                          ": peaks at %.1f dBFS, over the ceiling of %.0f dBFS; "
+                          "soften its attack or lower its loudness",
+                          top_db, kPeakCeilingDbfs);
+            throw std::runtime_error(p.string() + msg);
+        }
         WaveItem it;
         it.name = w.name;
         it.looped = w.looped;
-        it.wav = make_wav(to_pcm16(render_sound(def, w.looped, kWaveRate)), kWaveRate);
+        it.wav = make_wav(pcm, kWaveRate);
         items.push_back(std::move(it));
     }
     write_file(out, make_wave_list(items));
@@ -121,6 +152,18 @@ void build_music(const catalogue::Catalogue& cat, const Options& opt) {
 }
 
 }  // namespace
+
+std::map<std::string, double> parse_levels(const std::string& text, const std::string& file) {
+    std::map<std::string, double> levels;
+    for (const Line& l : split_lines(text)) {
+        if (l.words.size() != 2) fail(file, l.number, "a category line is NAME LUFS");
+        double v = number(file, l, 1);
+        if (v < -60 || v > 0) fail(file, l.number, "a loudness lies in -60..0 LUFS");
+        if (!levels.emplace(l.words[0], v).second)
+            fail(file, l.number, "category '" + l.words[0] + "' given twice");
+    }
+    return levels;
+}
 
 int build_all(const catalogue::Catalogue& cat, const Options& opt) {
     try {

@@ -2,11 +2,20 @@
 // text sound definitions under assets/sounds/ and the music from the score
 // assets/music/score.txt (encoded to MP3).
 #pragma once
+#include <map>
 #include <string>
 
 #include "catalogue.h"
 
 namespace audio {
+
+// No wave may peak above this (dB of full scale): the game's mixer sums
+// several at once and needs the room.
+constexpr double kPeakCeilingDbfs = -6.0;
+
+// The loudness categories of assets/sounds/levels.txt: a name and the
+// loudness (LUFS, loudest 100 ms) of every sound in it. Throws ParseError.
+std::map<std::string, double> parse_levels(const std::string& text, const std::string& filename);
 
 struct Options {
     std::string assets_dir;  // the assets/ folder
@@ -17,7 +26,9 @@ struct Options {
 };
 
 // Builds every wave list of the catalogue and the music into out_dir, each
-// only when one of its sources is newer than the output. Returns 0 on
+// only when one of its sources is newer than the output. A sound naming a
+// category is brought to the category's loudness; one that then peaks over
+// the ceiling is an error. Returns 0 on
 // success; on failure prints one message naming the source and returns 1.
 int build_all(const catalogue::Catalogue& cat, const Options& opt);
 

@@ -1,5 +1,7 @@
 #include "audio/score.h"
 
+#include "audio/measure.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -79,6 +81,10 @@ Score parse_score(const std::string& text, const std::string& file) {
             if (l.words.size() != 2) fail(file, l.number, "tempo takes one value");
             sc.tempo = number(file, l, 1);
             if (sc.tempo < 20 || sc.tempo > 400) fail(file, l.number, "tempo must be 20..400");
+        } else if (section == None && k == "loudness") {
+            if (l.words.size() != 2) fail(file, l.number, "loudness takes one value");
+            sc.loudness = number(file, l, 1);
+            if (sc.loudness < -40 || sc.loudness > -6) fail(file, l.number, "loudness must be -40..-6 LUFS");
         } else if (section == None && k == "steps") {
             if (l.words.size() != 2) fail(file, l.number, "steps takes one value");
             double s = number(file, l, 1);
@@ -248,12 +254,10 @@ Stereo render_score(const Score& sc, int rate, bool normalise) {
     }
     out.left.resize(n);
     out.right.resize(n);
-    // Master level: bring the mix to a steady loudness, then round off the
-    // few peaks above 0.7 with a soft knee that never passes 0.9.
-    double sum = 0;
-    for (long i = 0; i < n; ++i) sum += double(out.left[i]) * out.left[i] + double(out.right[i]) * out.right[i];
-    double rms = std::sqrt(sum / (2.0 * n));
-    float g = normalise && rms > 0 ? float(0.18 / rms) : 1.0f;
+    // Master level: bring the mix to its integrated loudness, then round off
+    // any peaks above 0.7 with a soft knee that never passes 0.9.
+    double now = normalise ? integrated_lufs(out.left, out.right, rate) : -200.0;
+    float g = now > -150 ? float(std::pow(10.0, (sc.loudness - now) / 20.0)) : 1.0f;
     auto knee = [](float x) {
         float a = std::fabs(x);
         if (a <= 0.7f) return x;

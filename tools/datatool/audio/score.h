@@ -27,6 +27,7 @@ struct NoteEvent {
 struct Score {
     double tempo = 120;     // beats a minute
     int steps_per_beat = 4;
+    double loudness = -20;  // integrated loudness of the finished piece, LUFS
     std::vector<Instrument> instruments;
     std::vector<NoteEvent> events;
     long total_steps = 0;
@@ -44,8 +45,8 @@ struct Stereo {
 };
 
 // Renders the whole song; sound ringing past the end is folded back onto the
-// start, so the piece loops without a seam. The mix is brought to a steady
-// loudness with its peaks softly held below 0.9, unless `normalise` is false
+// start, so the piece loops without a seam. The mix is brought to the score's
+// integrated loudness with its peaks softly held below 0.9, unless `normalise` is false
 // (for comparing the parts of a score).
 Stereo render_score(const Score& score, int rate = 44100, bool normalise = true);
 

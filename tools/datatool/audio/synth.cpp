@@ -1,5 +1,7 @@
 #include "audio/synth.h"
 
+#include "audio/measure.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -416,14 +418,33 @@ SoundDef parse_sound(const std::string& text, const std::string& file) {
             expect_count(file, l, 2);
             def.level = number(file, l, 1);
             if (def.level <= 0 || def.level > 1) fail(file, l.number, "level must lie in 0..1");
+        } else if (k == "loudness") {
+            expect_count(file, l, 2);
+            def.loudness = number(file, l, 1);
+            if (def.loudness < -60 || def.loudness > 0)
+                fail(file, l.number, "loudness must lie in -60..0 LUFS");
+        } else if (k == "limit") {
+            expect_count(file, l, 2);
+            double db = number(file, l, 1);
+            if (db > 0 || db < -40) fail(file, l.number, "limit takes a ceiling in dBFS, -40..0");
+            def.limit = std::pow(10.0, db / 20.0);
+        } else if (k == "category") {
+            expect_count(file, l, 2);
+            def.category = l.words[1];
+            def.category_line = l.number;
         } else if (k == "echo") {
-            expect_count(file, l, 4);
+            if (l.words.size() != 4 && !(l.words.size() == 6 && l.words[4] == "lowpass"))
+                fail(file, l.number, "'echo' takes DELAY FEEDBACK MIX [lowpass CUTOFF]");
             def.echo_delay = number(file, l, 1);
             def.echo_feedback = number(file, l, 2);
             def.echo_mix = number(file, l, 3);
             positive(file, l, def.echo_delay, "an echo delay");
             if (def.echo_feedback < 0 || def.echo_feedback >= 1)
                 fail(file, l.number, "echo feedback must lie in 0..1");
+            if (l.words.size() == 6) {
+                def.echo_lowpass = number(file, l, 5);
+                positive(file, l, def.echo_lowpass, "a cutoff");
+            }
         } else if (k == "crossfade") {
             expect_count(file, l, 2);
             def.crossfade = number(file, l, 1);
@@ -443,11 +464,14 @@ SoundDef parse_sound(const std::string& text, const std::string& file) {
 
 namespace {
 
-void apply_echo(std::vector<float>& x, double delay, double feedback, double mix, int rate,
-                bool circular) {
-    long d = std::max(1L, long(std::lround(delay * rate)));
+void apply_echo(std::vector<float>& x, const SoundDef& def, int rate, bool circular) {
+    long d = std::max(1L, long(std::lround(def.echo_delay * rate)));
     long n = long(x.size());
     std::vector<float> wet(x.size(), 0.0f);
+    // A one-pole low-pass in the echo's path: each repeat is darker than the
+    // last, as a real echo off distant trees or rock is.
+    double c = def.echo_lowpass > 0 ? 1.0 - std::exp(-2 * kPi * def.echo_lowpass / rate) : 1.0;
+    double lp = 0;
     // wet[i] = fb-weighted sum of earlier dry samples, one delay apart.
     int rounds = circular ? 3 : 1;
     for (int r = 0; r < rounds; ++r) {
@@ -458,10 +482,68 @@ void apply_echo(std::vector<float>& x, double delay, double feedback, double mix
                 continue;
             }
             long k = ((j % n) + n) % n;
-            wet[i] = x[k] + float(feedback) * wet[k];
+            lp += c * (x[k] + def.echo_feedback * wet[k] - lp);
+            wet[i] = float(lp);
         }
     }
-    for (long i = 0; i < n; ++i) x[i] += float(mix) * wet[i];
+    const float mix = float(def.echo_mix);
+    for (long i = 0; i < n; ++i) x[i] += mix * wet[i];
+}
+
+// Turns a loop round so that it begins at the zero crossing nearest its
+// start: the last sample still leads into the first, and starting the loop
+// from silence does not click.
+void start_at_zero_crossing(std::vector<float>& x, int rate) {
+    const long n = long(x.size()), reach = std::min(n / 2, long(0.02 * rate));
+    if (n < 2) return;
+    long best = 0;
+    double best_cost = 1e30;
+    for (long o = -reach; o <= reach; ++o) {
+        long i = ((o % n) + n) % n;
+        float prev = x[(i + n - 1) % n], cur = x[i];
+        bool crossing = (prev < 0 && cur >= 0) || (prev > 0 && cur <= 0);
+        if (!crossing) continue;
+        double cost = std::fabs(cur) + 1e-6 * std::labs(o);
+        if (cost < best_cost) best_cost = cost, best = i;
+    }
+    std::rotate(x.begin(), x.begin() + best, x.end());
+}
+
+// A look-ahead peak limiter: the gain falls smoothly in the 2 ms before a
+// peak that would pass `ceiling` and recovers over about 60 ms. A loop is limited
+// as it plays, round and round, so its gain carries over the seam.
+void limit_peaks(std::vector<float>& x, double ceiling, int rate, bool looped) {
+    const long n = long(x.size());
+    if (n == 0) return;
+    const long ahead = std::max(1L, long(0.002 * rate));
+    const double release = 1.0 - std::exp(-1.0 / (0.06 * rate / 4.6));
+    const int rounds = looped ? 2 : 1;  // the first round of a loop settles the gain
+    const long total = n * rounds + ahead;
+    auto sample = [&](long i) -> double {
+        if (looped) return x[i % n];
+        return i < n ? x[i] : 0.0;
+    };
+    // The gain each sample needs, then the least of it over the look-ahead.
+    std::vector<double> need(total), least(total);
+    for (long i = 0; i < total; ++i) {
+        double a = std::fabs(sample(i));
+        need[i] = a > ceiling ? ceiling / a : 1.0;
+    }
+    for (long i = total - 1; i >= 0; --i) {
+        least[i] = need[i];
+        for (long j = i + 1; j <= std::min(total - 1, i + ahead); ++j) least[i] = std::min(least[i], need[j]);
+    }
+    std::vector<float> y(n);
+    double g = 1.0;
+    for (long i = 0; i < n * rounds; ++i) {
+        // Falls most of the way to what the coming peak needs within the
+        // look-ahead; what is left is taken at the peak itself.
+        if (least[i] < g) g -= (g - least[i]) * 3.0 / double(ahead);
+        else g += (least[i] - g) * release;
+        g = std::min(g, need[i]);
+        if (i >= n * (rounds - 1)) y[i % n] = float(sample(i) * g);
+    }
+    x = std::move(y);
 }
 
 }  // namespace
@@ -522,17 +604,31 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
             out[i] += v;
         }
     }
-    if (def.echo_mix > 0) apply_echo(out, def.echo_delay, def.echo_feedback, def.echo_mix, rate, looped);
-    if (!looped) {
+    if (def.echo_mix > 0) apply_echo(out, def, rate, looped);
+    if (looped) {
+        start_at_zero_crossing(out, rate);
+    } else {
         long fade = std::min(n, long(0.005 * rate));
         for (long i = 0; i < fade; ++i) out[n - 1 - i] *= float(i) / fade;
     }
-    float peak = 0;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
-    if (peak > 0) {
-        float g = float(def.level) / peak;
-        for (float& v : out) v *= g;
+    float g = 0;
+    if (!std::isnan(def.loudness)) {
+        // Limiting lowers the loudness a little; a few rounds settle it.
+        for (int round = 0; round < (def.limit > 0 ? 12 : 1); ++round) {
+            double now = loudest_lufs(out, rate, looped);
+            if (now < -150 || std::fabs(now - def.loudness) < 0.02) break;
+            g = float(std::pow(10.0, (def.loudness - now) / 20.0));
+            for (float& v : out) v *= g;
+            g = 1;
+            if (def.limit > 0) limit_peaks(out, def.limit, rate, looped);
+        }
+    } else {
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        if (peak > 0) g = float(def.level) / peak;
     }
+    if (g > 0)
+        for (float& v : out) v *= g;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // sound definitions (assets/sounds/LIST/NAME.snd) described in docs/sound.md.
 // Everything is deterministic: noise comes from fixed-seed generators.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -62,8 +63,18 @@ struct Layer {
 
 struct SoundDef {
     double length = 0.5;
-    double level = 0.8;  // peak of the finished sound, 0..1
+    double level = 0.5;  // peak of the finished sound, 0..1 (without a loudness)
+    // The loudness of the finished sound's loudest 100 ms, in LUFS; NaN: none,
+    // the sound is brought to `level` instead. The data build sets it from
+    // the sound's category (assets/sounds/levels.txt).
+    double loudness = std::nan("");
+    std::string category;  // the loudness category named in the file
+    int category_line = 0;
     double echo_delay = 0, echo_feedback = 0, echo_mix = 0;
+    double echo_lowpass = 0;  // the echo darkens through a low-pass at this cutoff; 0: none
+    // A peak limiter holds the finished sound under this (linear) after it is
+    // brought to its loudness, and the loudness is then restored; 0: none.
+    double limit = 0;
     double crossfade = -1;  // loops: seconds joined across the seam; < 0 auto
     std::vector<Layer> layers;
 };
@@ -94,8 +105,10 @@ bool apply_layer_key(Layer& layer, const Line& l, const std::string& file);
 
 SoundDef parse_sound(const std::string& text, const std::string& filename);
 
-// Renders at `rate` Hz, mono. A looped sound is exactly `length` long and
-// joins its end to its start; a one-shot ends with a short fade.
+// Renders at `rate` Hz, mono. A looped sound is exactly `length` long, joins
+// its end to its start and starts at a zero crossing (so starting it does not
+// click); a one-shot ends with a short fade. The result is brought to the
+// definition's loudness, or else to its peak level.
 std::vector<float> render_sound(const SoundDef& def, bool looped, int rate = 22050);
 std::vector<int16_t> to_pcm16(const std::vector<float>& samples);
 
