@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -21,6 +22,13 @@ bool headless();
 // Pumps the window's events: key changes update the key states, mouse
 // events are queued (see input.h). Returns false once the window was closed.
 bool pump_events();
+// Once per tick in a window: the game pad's sticks move the pointer (in the
+// menu both sticks, in play the right stick's vertical aims).
+void pad_pointer_motion(bool menu);
+// Queues input events in the window's event queue, to be read by the next
+// pump_events() as if a player had made them (a scripted window run).
+struct InputEvent;
+void inject_events(const std::vector<InputEvent>& events);
 // The game asks to close the window (the program ends).
 void close_window();
 bool window_closed();
