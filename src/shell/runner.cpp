@@ -260,7 +260,7 @@ public:
             return false;
         }
         level_ = level;
-        f_ << "# Vysadek " VYSADEK_VERSION ", a game recorded " << where << ".\n"
+        f_ << "# Výsadek " VYSADEK_VERSION ", a game recorded " << where << ".\n"
            << "# Starting level: " << (level ? std::to_string(level) : std::string("none (the title picture)"))
            << "\n";
         f_.flush();
