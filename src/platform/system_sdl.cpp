@@ -234,7 +234,7 @@ int stick_pixels(int v) {
     const int dead = 32767 / 4;
     if (v > -dead && v < dead) return 0;
     const int sign = v < 0 ? -1 : 1;
-    return sign * (1 + (std::abs(v) - dead) * 13 / (32768 - dead));
+    return sign * std::min(14, 1 + (std::abs(v) - dead) * 13 / (32767 - dead));
 }
 
 void move_pointer_by(int dx, int dy) {
@@ -261,6 +261,30 @@ void pad_pointer_motion(bool menu) {
         dy += stick_pixels(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY));
     }
     if (dx != 0 || dy != 0) move_pointer_by(dx, dy);
+}
+
+namespace {
+SDL_Joystick* g_virtual_pad = nullptr;
+}
+
+bool attach_virtual_pad() {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return false;
+    g_virtual_pad = SDL_JoystickOpen(index);
+    if (!g_virtual_pad) return false;
+    // A trigger's axis rests at its lowest value.
+    SDL_JoystickSetVirtualAxis(g_virtual_pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(g_virtual_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    return true;
+}
+
+void set_virtual_pad_button(int button, bool down) {
+    if (g_virtual_pad) SDL_JoystickSetVirtualButton(g_virtual_pad, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void set_virtual_pad_axis(int axis, int value) {
+    if (g_virtual_pad) SDL_JoystickSetVirtualAxis(g_virtual_pad, axis, Sint16(std::clamp(value, -32768, 32767)));
 }
 
 void inject_events(const std::vector<InputEvent>& events) {
