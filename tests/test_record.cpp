@@ -98,7 +98,7 @@ TEST(Record, AWindowRunRecordedReplaysHeadlessTickForTick) {
     EXPECT_EQ(recorded.rfind("# Výsadek " VYSADEK_VERSION, 0), 0u) << recorded;
     EXPECT_NE(recorded.find("Starting level: none"), std::string::npos);
     EXPECT_NE(recorded.find("\n355 focus lost\n"), std::string::npos);
-    EXPECT_NE(recorded.find("--ticks 455"), std::string::npos);
+    EXPECT_NE(recorded.find("\n#! run: --ticks 455\n"), std::string::npos);
 
     ASSERT_EQ(run_program(game_cmd + " --headless --ticks 455 --input " + rec + " --trace " + htrace + " >" + log +
                           " 2>&1"),

@@ -274,9 +274,11 @@ public:
     }
     void finish(int64_t ticks) {
         if (!f_.is_open()) return;
-        f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless"
-           << (level_ ? " --level " + std::to_string(level_) : std::string()) << " --ticks " << ticks
-           << " --input FILE\n";
+        // The run line serves a copy under tests/replays/ as it is.
+        const std::string args =
+            (level_ ? "--level " + std::to_string(level_) + " " : std::string()) + "--ticks " + std::to_string(ticks);
+        f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless " << args << " --input FILE\n"
+           << "#! run: " << args << "\n";
         f_.close();
     }
 
