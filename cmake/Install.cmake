@@ -15,6 +15,7 @@ add_custom_command(OUTPUT ${_vysadek_icon_png}
   COMMENT "Drawing the 48 px icon"
   VERBATIM)
 add_custom_target(game_icon ALL DEPENDS ${_vysadek_icon_png})
+add_dependencies(game_data game_icon)  # ./play builds game_data: the window gets its icon
 
 set(VYSADEK_RELEASE_DATE 2026-12-15)  # of the version in project()
 configure_file(${CMAKE_SOURCE_DIR}/dist/vysadek.metainfo.xml.in

@@ -325,7 +325,7 @@ int run_window(const RunOptions& o) {
     Recorder rec;
     if (!trace.open() || !rec.open(o.record_file, o.level, "in a window")) return 1;
     size_t next = 0;
-    int64_t tick = 1;
+    int64_t tick = 1, ran = 0;
     bool tick_prepared = false, was_in_menu = false;
     uint64_t next_ms = plat::milliseconds();
     for (;;) {
@@ -358,6 +358,7 @@ int run_window(const RunOptions& o) {
             continue;
         }
         Timer1Timer();
+        ran = tick;
         plat::advance_silent_time(20);  // only when no sound device plays the music
         trace.tick_done(tick);
         rec.tick_done();
@@ -368,7 +369,7 @@ int run_window(const RunOptions& o) {
         // After a stall, carry on from now rather than catching up in a burst.
         if (plat::milliseconds() > next_ms + 20) next_ms = plat::milliseconds() + 20;
     }
-    rec.finish(tick);
+    rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
     return 0;
 }
 
