@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
           libsdl2-image-dev librsvg2-dev libmp3lame-dev libgtest-dev
-          fonts-roboto-unhinted fonts-dejavu-core)
+          fonts-roboto-unhinted fonts-dejavu-core appstream desktop-file-utils)
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -15,6 +15,9 @@ struct Error : std::runtime_error {
 // game's own constants; an absolute name or one that climbs out with ".."
 // is refused all the same.
 std::string resolve(const std::string& game_name);
+// From now on the game name resolves to `path` instead (the progress file
+// in the user's data folder), until the game directory is set again.
+void redirect(const std::string& game_name, const std::string& path);
 void set_game_dir(const std::string& dir);
 const std::string& game_dir();
 

@@ -32,16 +32,14 @@ void release_all_keys() {
     for (auto& k : g_keys) k = KeyState{};
 }
 
-// Joystick state is folded in by the window layer (system_sdl.cpp).
-Directions joystick_directions();
-
 void poll_directions() {
-    Directions j = joystick_directions();
-    g_dirs.up = g_keys[VK_UP].down || g_keys[vk_letter('w')].down || j.up;
-    g_dirs.down = g_keys[VK_DOWN].down || g_keys[vk_letter('s')].down || j.down;
-    g_dirs.left = g_keys[VK_LEFT].down || g_keys[vk_letter('a')].down || j.left;
-    g_dirs.right = g_keys[VK_RIGHT].down || g_keys[vk_letter('d')].down || j.right;
+    g_dirs.up = g_keys[VK_UP].down || g_keys[vk_letter('w')].down;
+    g_dirs.down = g_keys[VK_DOWN].down || g_keys[vk_letter('s')].down;
+    g_dirs.left = g_keys[VK_LEFT].down || g_keys[vk_letter('a')].down;
+    g_dirs.right = g_keys[VK_RIGHT].down || g_keys[vk_letter('d')].down;
 }
+
+bool key_held(int vk) { return vk >= 0 && vk <= 255 && g_keys[vk].down; }
 
 const Directions& directions() { return g_dirs; }
 

@@ -21,18 +21,26 @@ void key_event(int vk, bool down);
 void release_all_keys();
 
 // Direction states, updated by poll_directions() from the key table (up:
-// Up, W; down: Down, S; left: Left, A; right: Right, D) and joystick 0.
+// Up, W; down: Down, S; left: Left, A; right: Right, D). A game pad's stick
+// and cross arrive as arrow key events, so a recording holds them.
 struct Directions { bool up = false, down = false, left = false, right = false; };
 void poll_directions();
 const Directions& directions();
+// The keys held down now.
+bool key_held(int vk);
 
-// Mouse events in 1024 x 768 surface coordinates.
-struct MouseEvent {
-    enum Kind { Move, Press, Release, Wheel } kind = Move;
+// The window's input as the game consumes it, queued by the event pump and
+// delivered between ticks: mouse events in 1024 x 768 surface coordinates,
+// key changes and the loss of the window's focus.
+struct InputEvent {
+    enum Kind { Move, Press, Release, Wheel, Key, FocusLost } kind = Move;
     int x = 0, y = 0;
     int button = 0;  // 0 left, 1 right, 2 middle
     int wheel = 0;   // +1 or -1
+    int vk = 0;      // Key: the virtual key code
+    bool down = false;
 };
+using MouseEvent = InputEvent;
 void push_mouse_event(const MouseEvent& e);
 bool pop_mouse_event(MouseEvent& e);
 // Moves the (hidden) pointer; the move is reported like any other.

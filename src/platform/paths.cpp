@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <map>
 
 #include "error.h"
 #include "journal.h"
@@ -7,15 +8,27 @@ namespace plat {
 
 namespace {
 std::string g_dir = ".";
-}
+std::map<std::string, std::string> g_redirects;  // key: the name with slashes
 
-void set_game_dir(const std::string& dir) { g_dir = dir.empty() ? "." : dir; }
-const std::string& game_dir() { return g_dir; }
-
-std::string resolve(const std::string& game_name) {
+std::string slashed(const std::string& game_name) {
     std::string p = game_name;
     for (char& c : p)
         if (c == '\\') c = '/';
+    return p;
+}
+}
+
+void set_game_dir(const std::string& dir) {
+    g_dir = dir.empty() ? "." : dir;
+    g_redirects.clear();
+}
+const std::string& game_dir() { return g_dir; }
+
+void redirect(const std::string& game_name, const std::string& path) { g_redirects[slashed(game_name)] = path; }
+
+std::string resolve(const std::string& game_name) {
+    const std::string p = slashed(game_name);
+    if (auto it = g_redirects.find(p); it != g_redirects.end()) return it->second;
     if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos ||
         p.find("..") != std::string::npos)
         throw Error("refusing the file name '" + game_name + "'");

@@ -59,7 +59,17 @@ TTF_Font* font(const std::string& name, int size) {
     return f;
 }
 
-int vk_from_sdl(SDL_Keycode k) {
+int vk_from_sdl(const SDL_Keysym& key) {
+    // W, A, S and D walk and jump, so they are read by position: the same
+    // four keys work on AZERTY, QWERTZ and Dvorak. Every other key by its name.
+    switch (key.scancode) {
+        case SDL_SCANCODE_W: return vk_letter('w');
+        case SDL_SCANCODE_A: return vk_letter('a');
+        case SDL_SCANCODE_S: return vk_letter('s');
+        case SDL_SCANCODE_D: return vk_letter('d');
+        default: break;
+    }
+    const SDL_Keycode k = key.sym;
     if (k >= SDLK_a && k <= SDLK_z) return vk_letter(char('a' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return vk_digit(k - SDLK_0);
     switch (k) {
@@ -90,10 +100,16 @@ void init(const Options& o) {
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     g_fullscreen = !o.windowed;
-    Uint32 flags = g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // The picture keeps its aspect in any window size, with bars (the
+    // renderer's logical size).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     g_window = SDL_CreateWindow("Výsadek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_w,
                                 screen_h, flags);
     if (!g_window) throw Error(std::string("cannot open the window: ") + SDL_GetError());
+    if (SDL_Surface* icon = IMG_Load(resolve("data/vysadek.png").c_str())) {
+        SDL_SetWindowIcon(g_window, icon);  // the game plays on without it
+        SDL_FreeSurface(icon);
+    }
     g_renderer = SDL_CreateRenderer(g_window, -1, 0);
     if (!g_renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(g_renderer, screen_w, screen_h);
@@ -136,18 +152,189 @@ void hide_pointer() {
     if (g_window) SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
-Directions joystick_directions() {
+namespace {
+
+// The game pad: the left stick and the cross walk and jump as the arrow keys
+// do; A jumps and X or the right trigger fire (the right and left mouse
+// buttons); the shoulders change the weapon (the wheel); Start pauses (P),
+// Back is ESC, Y answers yes in the quit prompt (the A key). The right stick
+// aims (and moves the pointer in the menu, with the left stick), see
+// pad_pointer_motion.
+Directions g_pad_dirs;
+bool g_pad_trigger = false;
+
+void push_key(int vk, bool down) {
+    InputEvent k;
+    k.kind = InputEvent::Key;
+    k.vk = vk;
+    k.down = down;
+    push_mouse_event(k);
+}
+
+void push_button(int button, bool down) {
+    InputEvent m;
+    m.kind = down ? InputEvent::Press : InputEvent::Release;
+    m.button = button;
+    pointer_position(m.x, m.y);
+    push_mouse_event(m);
+}
+
+void pad_directions() {
     Directions d;
-    if (!g_pad) return d;
-    // Range 1000 with a dead zone of 50: five per cent of the axis.
-    const int dead = 32767 / 20;
-    int x = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX);
-    int y = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY);
-    d.left = x < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    d.right = x > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    d.up = y < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
-    d.down = y > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    return d;
+    if (g_pad) {
+        // A dead zone of five per cent of the axis.
+        const int dead = 32767 / 20;
+        int x = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX);
+        int y = SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY);
+        d.left = x < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        d.right = x > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        d.up = y < -dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+        d.down = y > dead || SDL_GameControllerGetButton(g_pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    const std::pair<bool Directions::*, int> arrows[] = {
+        {&Directions::left, VK_LEFT}, {&Directions::right, VK_RIGHT}, {&Directions::up, VK_UP},
+        {&Directions::down, VK_DOWN}};
+    for (const auto& [flag, vk] : arrows)
+        if (d.*flag != g_pad_dirs.*flag) push_key(vk, d.*flag);
+    g_pad_dirs = d;
+}
+
+void pad_trigger() {
+    int t = g_pad ? SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) : 0;
+    // Pressed past half way, released below a quarter.
+    bool held = g_pad_trigger ? t > 32767 / 4 : t > 32767 / 2;
+    if (held != g_pad_trigger) push_button(0, held);
+    g_pad_trigger = held;
+}
+
+void pad_button(Uint8 b, bool down) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: push_button(1, down); break;
+        case SDL_CONTROLLER_BUTTON_X: push_button(0, down); break;
+        case SDL_CONTROLLER_BUTTON_Y: push_key(vk_letter('a'), down); break;
+        case SDL_CONTROLLER_BUTTON_START: push_key(vk_letter('p'), down); break;
+        case SDL_CONTROLLER_BUTTON_BACK: push_key(VK_ESCAPE, down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            if (down) {
+                InputEvent w;
+                w.kind = InputEvent::Wheel;
+                w.wheel = b == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? 1 : -1;
+                pointer_position(w.x, w.y);
+                push_mouse_event(w);
+            }
+            break;
+        default: pad_directions(); break;  // the cross
+    }
+}
+
+// A stick's deflection as pointer pixels per tick, up to 14, with a dead zone
+// of a quarter (sticks rest a little off centre).
+int stick_pixels(int v) {
+    const int dead = 32767 / 4;
+    if (v > -dead && v < dead) return 0;
+    const int sign = v < 0 ? -1 : 1;
+    return sign * std::min(14, 1 + (std::abs(v) - dead) * 13 / (32767 - dead));
+}
+
+void move_pointer_by(int dx, int dy) {
+    int x, y;
+    pointer_position(x, y);
+    x = std::clamp(x + dx, 0, screen_w - 1);
+    y = std::clamp(y + dy, 0, screen_h - 1);
+    set_pointer_position(x, y);
+    InputEvent m;
+    m.kind = InputEvent::Move;
+    m.x = x;
+    m.y = y;
+    push_mouse_event(m);
+}
+
+}  // namespace
+
+void pad_pointer_motion(bool menu) {
+    if (!g_pad) return;
+    int dx = 0, dy = stick_pixels(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    if (menu) {
+        dx = stick_pixels(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_RIGHTX)) +
+             stick_pixels(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTX));
+        dy += stick_pixels(SDL_GameControllerGetAxis(g_pad, SDL_CONTROLLER_AXIS_LEFTY));
+    }
+    if (dx != 0 || dy != 0) move_pointer_by(dx, dy);
+}
+
+namespace {
+SDL_Joystick* g_virtual_pad = nullptr;
+}
+
+bool attach_virtual_pad() {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return false;
+    g_virtual_pad = SDL_JoystickOpen(index);
+    if (!g_virtual_pad) return false;
+    // A trigger's axis rests at its lowest value.
+    SDL_JoystickSetVirtualAxis(g_virtual_pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(g_virtual_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    return true;
+}
+
+void set_virtual_pad_button(int button, bool down) {
+    if (g_virtual_pad) SDL_JoystickSetVirtualButton(g_virtual_pad, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void set_virtual_pad_axis(int axis, int value) {
+    if (g_virtual_pad) SDL_JoystickSetVirtualAxis(g_virtual_pad, axis, Sint16(std::clamp(value, -32768, 32767)));
+}
+
+void inject_events(const std::vector<InputEvent>& events) {
+    int px, py;
+    pointer_position(px, py);
+    for (const InputEvent& m : events) {
+        SDL_Event e{};
+        switch (m.kind) {
+            case InputEvent::Key: {
+                e.type = m.down ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.state = m.down ? SDL_PRESSED : SDL_RELEASED;
+                SDL_Keycode k = SDLK_UNKNOWN;
+                if (m.vk >= vk_letter('a') && m.vk <= vk_letter('z')) k = SDLK_a + (m.vk - vk_letter('a'));
+                else if (m.vk >= vk_digit(0) && m.vk <= vk_digit(9)) k = SDLK_0 + (m.vk - vk_digit(0));
+                else
+                    for (SDL_Keycode c : {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_LEFT, SDLK_RIGHT, SDLK_UP,
+                                          SDLK_DOWN, SDLK_F2})
+                        if (SDL_Keysym ks{SDL_GetScancodeFromKey(c), c, 0, 0}; vk_from_sdl(ks) == m.vk) k = c;
+                e.key.keysym.sym = k;
+                // Letters at their US places, so W, A, S, D are read back by position.
+                e.key.keysym.scancode = k >= SDLK_a && k <= SDLK_z
+                                            ? SDL_Scancode(SDL_SCANCODE_A + (k - SDLK_a))
+                                            : SDL_GetScancodeFromKey(k);
+                break;
+            }
+            case InputEvent::Move:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.xrel = m.x - px;
+                e.motion.yrel = m.y - py;
+                px = m.x;
+                py = m.y;
+                break;
+            case InputEvent::Press:
+            case InputEvent::Release:
+                e.type = m.kind == InputEvent::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = m.button == 0 ? SDL_BUTTON_LEFT : m.button == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+                break;
+            case InputEvent::Wheel:
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.y = m.wheel;
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                break;
+            case InputEvent::FocusLost:
+                e.type = SDL_WINDOWEVENT;
+                e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                e.window.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+                break;
+        }
+        if (SDL_PushEvent(&e) < 0) throw Error(std::string("cannot queue an input event: ") + SDL_GetError());
+    }
 }
 
 bool pump_events() {
@@ -163,23 +350,14 @@ bool pump_events() {
                     SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                     break;
                 }
-                int vk = vk_from_sdl(e.key.keysym.sym);
-                if (vk >= 0) key_event(vk, down);
+                int vk = vk_from_sdl(e.key.keysym);
+                if (vk >= 0 && !(down && e.key.repeat)) push_key(vk, down);
                 break;
             }
             case SDL_MOUSEMOTION: {
                 // The pointer is a virtual one driven by relative motion, so the
                 // game can move it and keep it off the edges on any desktop.
-                int x, y;
-                pointer_position(x, y);
-                x = std::clamp(x + e.motion.xrel, 0, screen_w - 1);
-                y = std::clamp(y + e.motion.yrel, 0, screen_h - 1);
-                set_pointer_position(x, y);
-                MouseEvent m;
-                m.kind = MouseEvent::Move;
-                m.x = x;
-                m.y = y;
-                push_mouse_event(m);
+                move_pointer_by(e.motion.xrel, e.motion.yrel);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -202,7 +380,25 @@ bool pump_events() {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all_keys();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys held when the focus goes would never see their release.
+                    for (int vk = 0; vk < 256; ++vk)
+                        if (key_held(vk)) push_key(vk, false);
+                    InputEvent f;
+                    f.kind = InputEvent::FocusLost;
+                    push_mouse_event(f);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cbutton.which)
+                    pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.caxis.which) {
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad_trigger();
+                    else pad_directions();
+                }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!g_pad) g_pad = SDL_GameControllerOpen(e.cdevice.which);
@@ -212,6 +408,8 @@ bool pump_events() {
                     SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cdevice.which) {
                     SDL_GameControllerClose(g_pad);
                     g_pad = nullptr;
+                    pad_directions();  // a pad pulled out lets go of its arrows
+                    pad_trigger();
                 }
                 break;
             default: break;

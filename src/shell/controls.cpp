@@ -118,3 +118,10 @@ void wheel(int delta) {
         --game.weapon;
     }
 }
+
+void focus_lost() {
+    // Only play pauses: the title, the menu, the prompts and the loading
+    // screen wait for the player anyway.
+    if (game.title_screen || game.in_menu || game.quit_prompt || game.paused || game.loading_frames > 0) return;
+    game.paused = true;
+}

@@ -2,12 +2,13 @@
 // the headless runner.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
+#include "platform/places.h"
 #include "platform/system.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
@@ -20,11 +21,16 @@ const char* const usage_text =
     "\n"
     "  --windowed            play in a 1024 x 768 window (Alt+Enter toggles full screen)\n"
     "  --game-dir DIR        the folder holding data/ and levely/ (default: the\n"
-    "                        working directory when it has data/, else the\n"
-    "                        executable's own folder)\n"
+    "                        executable's own folder when it has data/, else the\n"
+    "                        installed data folder, else the working directory)\n"
+    "  --record FILE         write every input event the game consumes to FILE,\n"
+    "                        as an input script that --headless --input replays\n"
+    "  --version             the version\n"
     "  --help                this text\n"
     "\n"
-    "headless runs (no window, no sound, ticks back to back):\n"
+    "headless runs (no window, no sound, ticks back to back); --input and the\n"
+    "--trace options work in a window too (the script is played as if typed;\n"
+    "the run ends when the game closes, e.g. ESC in the menu):\n"
     "  --headless            run without window and sound\n"
     "  --ticks N             run N ticks, then exit (default: the input script's\n"
     "                        last tick, or 1)\n"
@@ -36,6 +42,7 @@ const char* const usage_text =
     "                          T press left|right|middle X Y\n"
     "                          T release left|right|middle X Y\n"
     "                          T wheel +1|-1\n"
+    "                          T focus lost\n"
     "                        events of tick T are delivered before tick T runs\n"
     "  --trace FILE          one JSON object per tick with the traced variables\n"
     "  --trace-vars A,B,...  variables to trace (any shared variable, or a table\n"
@@ -60,14 +67,17 @@ bool parse_int(const std::string& s, long long lo, long long hi, long long& out)
     }
 }
 
-std::string choose_game_dir(const std::string& given) {
-    namespace fs = std::filesystem;
-    if (!given.empty()) return given;
-    std::error_code ec;
-    if (fs::is_directory("data", ec)) return ".";
-    std::string exe = plat::executable_dir();
-    if (!exe.empty() && fs::is_directory(fs::path(exe) / "data", ec)) return exe;
-    return ".";
+// The game data's installed folder: relative to the program first (a
+// relocated prefix), then where it was installed.
+std::vector<std::string> installed_data_dirs(const std::string& exe_dir) {
+    std::vector<std::string> dirs;
+#ifdef VYSADEK_DATA_DIR_RELATIVE
+    if (!exe_dir.empty()) dirs.push_back(exe_dir + VYSADEK_DATA_DIR_RELATIVE);
+#endif
+#ifdef VYSADEK_DATA_DIR
+    dirs.push_back(VYSADEK_DATA_DIR);
+#endif
+    return dirs;
 }
 
 }  // namespace
@@ -89,6 +99,11 @@ int main(int argc, char** argv) {
             if (a == "--help" || a == "-h") {
                 std::fputs(usage_text, stdout);
                 return 0;
+            } else if (a == "--version") {
+                std::puts("vysadek " VYSADEK_VERSION);
+                return 0;
+            } else if (a == "--record") {
+                ho.record_file = value();
             } else if (a == "--windowed") {
                 po.windowed = true;
             } else if (a == "--headless") {
@@ -105,10 +120,8 @@ int main(int argc, char** argv) {
                 headless_only_given = true;
             } else if (a == "--input") {
                 input_file = value();
-                headless_only_given = true;
             } else if (a == "--trace") {
                 ho.trace_file = value();
-                headless_only_given = true;
             } else if (a == "--trace-vars") {
                 std::string list = value();
                 ho.trace_vars.clear();
@@ -117,10 +130,8 @@ int main(int argc, char** argv) {
                     if (!variable_exists(v)) return usage("no variable called '" + v + "'");
                     ho.trace_vars.push_back(v);
                 }
-                headless_only_given = true;
             } else if (a == "--trace-events") {
                 ho.trace_events = true;
-                headless_only_given = true;
             } else if (a == "--screenshot") {
                 std::string v = value();
                 auto colon = v.find(':');
@@ -157,7 +168,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    plat::set_game_dir(choose_game_dir(game_dir));
+    const std::string exe_dir = plat::executable_dir();
+    plat::set_game_dir(plat::choose_game_dir(game_dir, exe_dir, installed_data_dirs(exe_dir)));
+    // An installed copy cannot be written: progress goes to the user's folder.
+    plat::place_progress_file("data/al0.dat");
     int status = 0;
     try {
         plat::init(po);
@@ -165,7 +179,7 @@ int main(int argc, char** argv) {
         init();
         if (bench) status = run_bench(2000);
         else if (po.headless) status = run_headless(ho);
-        else status = run_window();
+        else status = run_window(ho);
     } catch (const plat::Error& e) {
         plat::show_error(e.what());
         status = 1;

@@ -1,5 +1,6 @@
 #include "shell/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +31,14 @@ int key_code(const std::string& name) {
     if (name == "enter") return plat::VK_RETURN;
     if (name == "f2") return plat::VK_F2;
     return -1;
+}
+
+std::string key_name(int vk) {
+    if (vk >= plat::vk_letter('a') && vk <= plat::vk_letter('z')) return std::string(1, char('a' + vk - plat::vk_letter('a')));
+    if (vk >= plat::vk_digit(0) && vk <= plat::vk_digit(9)) return std::string(1, char('0' + vk - plat::vk_digit(0)));
+    for (const char* n : {"esc", "up", "down", "left", "right", "space", "enter", "f2"})
+        if (key_code(n) == vk) return n;
+    return "";
 }
 
 int button_code(const std::string& name) {
@@ -106,6 +115,9 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
             if (w.size() != 3 || (w[2] != "+1" && w[2] != "-1")) throw bad("expected: T wheel +1|-1");
             e.kind = ScriptEvent::Wheel;
             e.wheel = w[2] == "+1" ? 1 : -1;
+        } else if (kind == "focus") {
+            if (w.size() != 3 || w[2] != "lost") throw bad("expected: T focus lost");
+            e.kind = ScriptEvent::FocusLost;
         } else {
             throw bad("unknown event '" + kind + "'");
         }
@@ -114,14 +126,31 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
     return out;
 }
 
+std::string format_script_event(const ScriptEvent& e) {
+    static const char* const buttons[] = {"left", "right", "middle"};
+    const std::string t = std::to_string(e.tick) + " ";
+    const std::string at = " " + std::to_string(e.x) + " " + std::to_string(e.y);
+    switch (e.kind) {
+        case ScriptEvent::Key: return t + "key " + key_name(e.vk) + (e.down ? " down" : " up");
+        case ScriptEvent::Move: return t + "move" + at;
+        case ScriptEvent::Press: return t + "press " + buttons[e.button] + at;
+        case ScriptEvent::Release: return t + "release " + buttons[e.button] + at;
+        case ScriptEvent::Wheel: return t + (e.wheel > 0 ? "wheel +1" : "wheel -1");
+        case ScriptEvent::FocusLost: return t + "focus lost";
+    }
+    return t;
+}
+
 void deliver_events() {
-    plat::MouseEvent m;
+    plat::InputEvent m;
     while (plat::pop_mouse_event(m)) {
         switch (m.kind) {
-            case plat::MouseEvent::Move: mouse_move(m.x, m.y); break;
-            case plat::MouseEvent::Press: down(m.button, m.x, m.y); break;
-            case plat::MouseEvent::Release: up(m.button, m.x, m.y); break;
-            case plat::MouseEvent::Wheel: wheel(m.wheel); break;
+            case plat::InputEvent::Move: mouse_move(m.x, m.y); break;
+            case plat::InputEvent::Press: down(m.button, m.x, m.y); break;
+            case plat::InputEvent::Release: up(m.button, m.x, m.y); break;
+            case plat::InputEvent::Wheel: wheel(m.wheel); break;
+            case plat::InputEvent::Key: plat::key_event(m.vk, m.down); break;
+            case plat::InputEvent::FocusLost: focus_lost(); break;
         }
     }
     if (plat::music_take_completion()) notify();
@@ -137,34 +166,126 @@ void start_level_directly(int n) {
 
 namespace {
 
-void apply(const ScriptEvent& e) {
-    plat::MouseEvent m;
+plat::InputEvent to_input(const ScriptEvent& e) {
+    plat::InputEvent m;
     m.x = e.x;
     m.y = e.y;
+    m.button = e.button;
+    m.wheel = e.wheel;
+    m.vk = e.vk;
+    m.down = e.down;
     switch (e.kind) {
-        case ScriptEvent::Key: plat::key_event(e.vk, e.down); return;
-        case ScriptEvent::Move:
-            m.kind = plat::MouseEvent::Move;
-            plat::set_pointer_position(e.x, e.y);
-            break;
-        case ScriptEvent::Press:
-            m.kind = plat::MouseEvent::Press;
-            m.button = e.button;
-            break;
-        case ScriptEvent::Release:
-            m.kind = plat::MouseEvent::Release;
-            m.button = e.button;
-            break;
-        case ScriptEvent::Wheel:
-            m.kind = plat::MouseEvent::Wheel;
-            m.wheel = e.wheel;
-            break;
+        case ScriptEvent::Key: m.kind = plat::InputEvent::Key; break;
+        case ScriptEvent::Move: m.kind = plat::InputEvent::Move; break;
+        case ScriptEvent::Press: m.kind = plat::InputEvent::Press; break;
+        case ScriptEvent::Release: m.kind = plat::InputEvent::Release; break;
+        case ScriptEvent::Wheel: m.kind = plat::InputEvent::Wheel; break;
+        case ScriptEvent::FocusLost: m.kind = plat::InputEvent::FocusLost; break;
     }
-    plat::push_mouse_event(m);
+    return m;
+}
+
+ScriptEvent to_script(const plat::InputEvent& m, int64_t tick) {
+    ScriptEvent e;
+    e.tick = int(tick);
+    e.x = m.x;
+    e.y = m.y;
+    e.button = m.button;
+    e.wheel = m.wheel;
+    e.vk = m.vk;
+    e.down = m.down;
+    switch (m.kind) {
+        case plat::InputEvent::Key: e.kind = ScriptEvent::Key; break;
+        case plat::InputEvent::Move: e.kind = ScriptEvent::Move; break;
+        case plat::InputEvent::Press: e.kind = ScriptEvent::Press; break;
+        case plat::InputEvent::Release: e.kind = ScriptEvent::Release; break;
+        case plat::InputEvent::Wheel: e.kind = ScriptEvent::Wheel; break;
+        case plat::InputEvent::FocusLost: e.kind = ScriptEvent::FocusLost; break;
+    }
+    return e;
+}
+
+void apply(const ScriptEvent& e) {
+    if (e.kind == ScriptEvent::Key) {
+        plat::key_event(e.vk, e.down);
+        return;
+    }
+    if (e.kind == ScriptEvent::Move) plat::set_pointer_position(e.x, e.y);
+    plat::push_mouse_event(to_input(e));
     // Handlers run at once, in file order; a pointer move they cause follows
     // before the next event.
     deliver_events();
 }
+
+// --trace: one JSON object per tick.
+class Tracer {
+public:
+    explicit Tracer(const RunOptions& o) : o_(o) {}
+    bool open() {
+        plat::journal().enabled = o_.trace_events;
+        if (o_.trace_file.empty()) return true;
+        f_.open(o_.trace_file, std::ios::binary | std::ios::trunc);
+        if (!f_) std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
+        return bool(f_);
+    }
+    // After the tick ran; starts the journal of the next one.
+    void tick_done(int64_t tick) {
+        if (f_.is_open()) {
+            std::string line = "{\"tick\":" + std::to_string(tick);
+            for (const auto& v : o_.trace_vars) line += "," + plat::json_string(v) + ":" + variable_json(v);
+            if (o_.trace_events) {
+                line += ",\"events\":[";
+                for (size_t i = 0; i < plat::journal().events.size(); ++i)
+                    line += (i ? "," : "") + plat::journal().events[i];
+                line += "]";
+            }
+            f_ << line << "}\n";
+        }
+        plat::journal().events.clear();
+    }
+
+private:
+    const RunOptions& o_;
+    std::ofstream f_;
+};
+
+// --record: the input events the game consumed, as an input script.
+class Recorder {
+public:
+    bool open(const std::string& path, int level, const char* where) {
+        if (path.empty()) return true;
+        f_.open(path, std::ios::binary | std::ios::trunc);
+        if (!f_) {
+            std::fprintf(stderr, "vysadek: cannot write %s\n", path.c_str());
+            return false;
+        }
+        level_ = level;
+        f_ << "# Výsadek " VYSADEK_VERSION ", a game recorded " << where << ".\n"
+           << "# Starting level: " << (level ? std::to_string(level) : std::string("none (the title picture)"))
+           << "\n";
+        f_.flush();
+        return true;
+    }
+    void add(const ScriptEvent& e) {
+        if (f_.is_open()) f_ << format_script_event(e) << "\n";
+    }
+    void tick_done() {
+        if (f_.is_open()) f_.flush();  // a crash keeps the run up to its last tick
+    }
+    void finish(int64_t ticks) {
+        if (!f_.is_open()) return;
+        // The run line serves a copy under tests/replays/ as it is.
+        const std::string args =
+            (level_ ? "--level " + std::to_string(level_) + " " : std::string()) + "--ticks " + std::to_string(ticks);
+        f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless " << args << " --input FILE\n"
+           << "#! run: " << args << "\n";
+        f_.close();
+    }
+
+private:
+    std::ofstream f_;
+    int level_ = 0;
+};
 
 }  // namespace
 
@@ -172,58 +293,83 @@ int run_headless(const HeadlessOptions& o) {
     if (o.level) start_level_directly(o.level);
     int64_t ticks = o.ticks;
     if (ticks < 0) ticks = o.input.empty() ? 1 : std::max<int64_t>(1, o.input.back().tick);
-    std::ofstream trace;
-    if (!o.trace_file.empty()) {
-        trace.open(o.trace_file, std::ios::binary | std::ios::trunc);
-        if (!trace) {
-            std::fprintf(stderr, "vysadek: cannot write %s\n", o.trace_file.c_str());
-            return 1;
-        }
-    }
-    plat::journal().enabled = o.trace_events;
+    Tracer trace(o);
+    Recorder rec;
+    if (!trace.open() || !rec.open(o.record_file, o.level, "headless")) return 1;
     size_t next = 0;
-    for (int64_t tick = 1; tick <= ticks; ++tick) {
-        plat::journal().events.clear();
-        while (next < o.input.size() && o.input[next].tick == tick) apply(o.input[next++]);
+    int64_t tick = 1;
+    for (; tick <= ticks; ++tick) {
+        while (next < o.input.size() && o.input[next].tick == tick) {
+            rec.add(o.input[next]);
+            apply(o.input[next++]);
+        }
         deliver_events();
         bool shot_wanted = false;
         for (const auto& s : o.screenshots) shot_wanted |= s.first == tick;
         plat::set_capture(shot_wanted);
         Timer1Timer();
         plat::advance_silent_time(20);
-        if (trace.is_open()) {
-            std::string line = "{\"tick\":" + std::to_string(tick);
-            for (const auto& v : o.trace_vars) line += "," + plat::json_string(v) + ":" + variable_json(v);
-            if (o.trace_events) {
-                line += ",\"events\":[";
-                for (size_t i = 0; i < plat::journal().events.size(); ++i)
-                    line += (i ? "," : "") + plat::journal().events[i];
-                line += "]";
-            }
-            trace << line << "}\n";
-        }
+        trace.tick_done(tick);
+        rec.tick_done();
         for (const auto& s : o.screenshots)
             if (s.first == tick) plat::save_screenshot(s.second);
         if (plat::window_closed()) break;  // ESC in the main menu ends the program
     }
+    rec.finish(std::min(tick, ticks));
     return 0;
 }
 
-int run_window() {
-    uint64_t next = plat::milliseconds();
-    while (plat::pump_events()) {
+int run_window(const RunOptions& o) {
+    if (o.level) start_level_directly(o.level);
+    Tracer trace(o);
+    Recorder rec;
+    if (!trace.open() || !rec.open(o.record_file, o.level, "in a window")) return 1;
+    size_t next = 0;
+    int64_t tick = 1, ran = 0;
+    bool tick_prepared = false, was_in_menu = false;
+    uint64_t next_ms = plat::milliseconds();
+    for (;;) {
+        if (!tick_prepared) {
+            // The menu pointer starts where the game draws its own, so the
+            // first move does not make it jump.
+            if (game.in_menu && !was_in_menu) plat::set_pointer_position(game.menu_mouse_x, game.menu_mouse_y);
+            was_in_menu = game.in_menu;
+            std::vector<plat::InputEvent> scripted;
+            while (next < o.input.size() && o.input[next].tick == tick) scripted.push_back(to_input(o.input[next++]));
+            plat::inject_events(scripted);
+            plat::pad_pointer_motion(game.in_menu || game.title_screen);
+            tick_prepared = true;
+        }
+        if (!plat::pump_events()) break;
+        // The window's events reach the game one by one, as a replay delivers
+        // them: each event's handlers (and a pointer move they cause) run
+        // before the next event. They count for the coming tick.
+        std::vector<plat::InputEvent> arrived;
+        for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
+        for (const plat::InputEvent& m : arrived) {
+            rec.add(to_script(m, tick));
+            plat::push_mouse_event(m);
+            deliver_events();
+        }
         deliver_events();
         uint64_t now = plat::milliseconds();
-        if (now < next) {
-            plat::sleep_until(std::min(next, now + 5));
+        if (now < next_ms) {
+            plat::sleep_until(std::min(next_ms, now + 5));
             continue;
         }
         Timer1Timer();
-        if (plat::window_closed()) break;
-        next += 20;
+        ran = tick;
+        plat::advance_silent_time(20);  // only when no sound device plays the music
+        trace.tick_done(tick);
+        rec.tick_done();
+        if (plat::window_closed() || tick == o.ticks) break;
+        ++tick;
+        tick_prepared = false;
+        next_ms += 20;
         // After a stall, carry on from now rather than catching up in a burst.
-        if (plat::milliseconds() > next + 20) next = plat::milliseconds() + 20;
+        if (plat::milliseconds() > next_ms + 20) next_ms = plat::milliseconds() + 20;
     }
+    rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
     return 0;
 }
 

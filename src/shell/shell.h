@@ -27,6 +27,8 @@ void mouse_move(int x, int y);
 void down(int button, int x, int y);
 void up(int button, int x, int y);
 void wheel(int delta);
+// The window lost its focus: play pauses (P or ESC resumes, as after P).
+void focus_lost();
 
 // Sound: the music's completion report.
 void notify();

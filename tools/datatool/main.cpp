@@ -3,27 +3,61 @@
 // assets/, and review pictures to check them by eye.
 //
 //   vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--strict]
+//   vysadek-data icon --svg FILE --png FILE --size N
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "audio/audio.h"
 #include "build.h"
 #include "catalogue.h"
+#include "files.h"
+#include "raster.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--strict]\n"
-                 "  --strict  a missing source is an error instead of a placeholder\n");
+                 "  --strict  a missing source is an error instead of a placeholder\n"
+                 "       vysadek-data icon --svg FILE --png FILE --size N\n"
+                 "  renders a square SVG icon as an N x N PNG\n");
     return 2;
+}
+
+// The desktop icon: the SVG at one size, rebuilt only when the SVG changed.
+int build_icon(int argc, char** argv) {
+    using namespace datatool;
+    std::string svg, png;
+    int size = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--svg") svg = argv[i + 1];
+        else if (a == "--png") png = argv[i + 1];
+        else if (a == "--size") size = std::atoi(argv[i + 1]);
+        else return usage();
+    }
+    if (svg.empty() || png.empty() || size < 1 || size > 1024 || argc % 2 != 0) return usage();
+    try {
+        Inputs in;
+        in.add(svg);
+        if (!in.stale(png)) return 0;
+        RenderOptions ro;
+        ro.width = ro.height = size;
+        write_file(png, encode_png(render_svg(read_file(svg), svg, ro)));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vysadek-data: error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace datatool;
+    if (argc >= 2 && std::strcmp(argv[1], "icon") == 0) return build_icon(argc, argv);
     if (argc < 2 || std::strcmp(argv[1], "build") != 0) return usage();
     BuildOptions opt;
     for (int i = 2; i < argc; ++i) {

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the game into a temporary prefix and plays the installed copy as a
+# user who cannot write to the prefix, from a folder holding an unrelated
+# data/: the data must come from the prefix and the progress must land in the
+# user's data folder.
+#   check_install.sh BUILD_DIR VERSION APP_ID
+set -euo pipefail
+build=$1 version=$2 app=$3
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/vysadek share/vysadek/data/zelvan.dat share/vysadek/data/al0.dat \
+         share/vysadek/levely/poz1.bmp share/applications/$app.desktop \
+         share/icons/hicolor/48x48/apps/$app.png share/icons/hicolor/scalable/apps/$app.svg \
+         share/metainfo/$app.metainfo.xml share/doc/vysadek/LICENSE share/doc/vysadek/COPYING; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+# The PNG header's size fields: 48 x 48.
+size=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/48x48/apps/$app.png" | tr -d ' \n')
+[ "$size" = "0000003000000030" ] || fail "the icon is not 48 x 48 ($size)"
+grep -q "^Icon=$app\$" "$prefix/share/applications/$app.desktop" || fail "the desktop file names another icon"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml" || fail "metainfo lacks $version"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+else
+    echo "note: appstreamcli not installed, metainfo not validated"
+fi
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "desktop-file-validate"
+fi
+[ "$("$prefix/bin/vysadek" --version)" = "vysadek $version" ] || fail "--version"
+
+# A player without write access: everything in the prefix read-only, and,
+# when the test runs as root (who writes anywhere), the game runs as nobody.
+chmod -R a-w "$prefix"
+as_player=()
+if [ "$(id -u)" -eq 0 ]; then
+    if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+        as_player=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    else
+        echo "skipped: running as root without setpriv to become another user"
+        exit 77
+    fi
+fi
+mkdir -p "$work/home" "$work/elsewhere/data"
+echo "not the game's" >"$work/elsewhere/data/zelvan.dat"
+chmod -R a+rwx "$work/home" "$work/elsewhere"
+play() {
+    (cd "$work/elsewhere" &&
+     "${as_player[@]}" env -i HOME="$work/home" XDG_DATA_HOME="$work/home/xdg" PATH=/usr/bin:/bin \
+         "$prefix/bin/vysadek" --headless "$@")
+}
+progress=$work/home/xdg/vysadek/al0.dat
+play --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "the installed game did not run"; }
+[ "$(od -An -c "$progress" | tr -d ' ')" = '1\r\n' ] || fail "progress not seeded from the shipped file"
+play --level 2 --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "level 2 did not run"; }
+[ "$(od -An -c "$progress" | tr -d ' ')" = '2\r\n' ] || fail "progress not written to the user's folder"
+[ "$(od -An -c "$prefix/share/vysadek/data/al0.dat" | tr -d ' ')" = '1\r\n' ] || fail "the shipped file changed"
+play --level 1 --ticks 3 >"$work/log" 2>&1 || fail "level 1 did not run"
+[ "$(od -An -c "$progress" | tr -d ' ')" = '2\r\n' ] || fail "progress went down"
+echo "installed, ran from elsewhere, progress in the user's folder"

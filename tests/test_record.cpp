@@ -1,0 +1,109 @@
+// Recording a game as an input script and replaying it: the script format
+// both ways, the pause on focus loss, and a scripted window run recorded and
+// replayed headless.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/input.h"
+#include "shell/runner.h"
+#include "shell/shell.h"
+#include "support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+TEST(Record, EveryEventKindFormatsBackToItsScriptLine) {
+    const std::string lines[] = {
+        "1 key esc down", "2 key a up",          "3 key 7 down",          "4 key f2 up",
+        "5 key enter down", "6 move 0 767",      "7 press left 100 150",  "8 release right 5 6",
+        "9 press middle 1 2", "10 wheel +1",     "11 wheel -1",           "12 focus lost",
+    };
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    const auto events = parse_input_script(text, "t");
+    ASSERT_EQ(events.size(), std::size(lines));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(format_script_event(events[i]), lines[i]);
+    EXPECT_THROW(parse_input_script("3 focus found\n", "t"), std::runtime_error);
+}
+
+TEST(Record, LosingTheFocusPausesOnlyPlay) {
+    GameDir dir;
+    struct Case {
+        const char* screen;
+        void (*set)();
+        bool paused_after;
+    } cases[] = {
+        {"play", [] {}, true},
+        {"title", [] { game.title_screen = true; }, false},
+        {"menu", [] { game.in_menu = true; }, false},
+        {"quit prompt", [] { game.quit_prompt = true; }, false},
+        {"loading screen", [] { game.loading_frames = 10; }, false},
+        {"already paused", [] { game.paused = true; }, true},
+    };
+    start_game(dir);
+    for (const Case& c : cases) {
+        start_level_directly(1);
+        game.paused = game.quit_prompt = false;
+        c.set();
+        focus_lost();
+        EXPECT_EQ(game.paused, c.paused_after) << c.screen;
+    }
+    // The pause is the game's own: P (or ESC) resumes at once, as no key
+    // lock was set by the focus.
+    for (int vk : {plat::vk_letter('p'), int(plat::VK_ESCAPE)}) {
+        start_level_directly(1);
+        game.paused = game.quit_prompt = false;
+        ticks(25);
+        focus_lost();
+        tick();
+        EXPECT_TRUE(game.paused);
+        press_key(vk);
+        tick();
+        release_all();
+        EXPECT_FALSE(game.paused) << vk;
+        EXPECT_FALSE(game.quit_prompt) << vk;
+    }
+}
+
+// A window under SDL's dummy video driver plays a script as if typed, records
+// what the game consumed and traces every tick; the recording replayed
+// headless gives the same trace, byte for byte.
+TEST(Record, AWindowRunRecordedReplaysHeadlessTickForTick) {
+    GameDir dir;
+    const std::string base = (fs::temp_directory_path() / ("vysadek-rec-" + std::to_string(::getpid()))).string();
+    const std::string script = source_dir() + "/tests/replays/pause-and-quit.txt";
+    const std::string rec = base + ".txt", wtrace = base + "-window.jsonl", htrace = base + "-headless.jsonl",
+                      log = base + ".log";
+    const std::string game_cmd = std::string(VYSADEK_BINARY) + " --game-dir " + dir.path +
+                                 " --trace-vars level,title_screen,in_menu,menu_mouse_x,menu_mouse_y,loading_frames,"
+                                 "soldier_x,soldier_y,on_ground,jump_phase,weapon,aim,paused,quit_prompt,key_delay";
+    ASSERT_EQ(run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + game_cmd + " --windowed --input " +
+                          script + " --record " + rec + " --trace " + wtrace + " >" + log + " 2>&1"),
+              0)
+        << read_file(log);
+    const auto wlines = read_lines(wtrace);
+    ASSERT_EQ(wlines.size(), 455u);  // ESC in the menu closed the window at tick 455
+    EXPECT_EQ(json_field(wlines[353], "paused"), "false");
+    EXPECT_EQ(json_field(wlines[354], "paused"), "true");  // the focus went before tick 355
+    EXPECT_EQ(json_field(wlines[379], "paused"), "false");
+    EXPECT_EQ(json_field(wlines[454], "in_menu"), "true");
+    // Down, down, down (past 500: the game sends the pointer to the top, an
+    // up), down: the move the game made itself is not recorded.
+    EXPECT_EQ(json_field(wlines[347], "aim"), "6");
+
+    const std::string recorded = read_file(rec);
+    EXPECT_EQ(recorded.rfind("# Výsadek " VYSADEK_VERSION, 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("Starting level: none"), std::string::npos);
+    EXPECT_NE(recorded.find("\n355 focus lost\n"), std::string::npos);
+    EXPECT_NE(recorded.find("\n#! run: --ticks 455\n"), std::string::npos);
+
+    ASSERT_EQ(run_program(game_cmd + " --headless --ticks 455 --input " + rec + " --trace " + htrace + " >" + log +
+                          " 2>&1"),
+              0)
+        << read_file(log);
+    EXPECT_EQ(read_file(htrace), read_file(wtrace));
+    for (const auto& f : {rec, wtrace, htrace, log}) std::remove(f.c_str());
+}
