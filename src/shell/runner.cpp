@@ -201,10 +201,18 @@ int run_headless(const HeadlessOptions& o) {
                 line += "]";
             }
             trace << line << "}\n";
+            if (!trace) break;
         }
         for (const auto& s : o.screenshots)
             if (s.first == tick) plat::save_screenshot(s.second);
         if (plat::window_closed()) break;  // ESC in the main menu ends the program
+    }
+    if (trace.is_open()) {
+        trace.close();
+        if (trace.fail()) {
+            std::fprintf(stderr, "vysadek: cannot write %s (is the disk full?)\n", o.trace_file.c_str());
+            return 1;
+        }
     }
     return 0;
 }
