@@ -104,7 +104,7 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"levely/poz1.bmp", bmp(20000, 20000), "", "20000 x 20000"},
         {"levely/poz1.bmp", "BM", "", "not a BMP"},
         {"levely/poz4_1.bmp", bmp(1024, -768, 0), "--level 4", "cannot load"},  // cut short
-        {"data/al2.dat", "garbage", "--level 2", "not a list file"},
+        {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
     };
     const std::string log = tmp("damaged.log");
     for (const Case& c : cases) {
