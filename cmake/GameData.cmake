@@ -89,8 +89,13 @@ set(_vysadek_data_flags)
 if(VYSADEK_STRICT_DATA)
   set(_vysadek_data_flags --strict)
 endif()
+set(_vysadek_data_tool vysadek-data)
+if(VYSADEK_SANITIZER_ENV)
+  # A sanitized data tool runs with the sanitizers' settings of the tests.
+  set(_vysadek_data_tool ${CMAKE_COMMAND} -E env ${VYSADEK_SANITIZER_ENV} $<TARGET_FILE:vysadek-data>)
+endif()
 add_custom_target(game_data ALL
-  COMMAND vysadek-data build --assets ${CMAKE_SOURCE_DIR}/assets
+  COMMAND ${_vysadek_data_tool} build --assets ${CMAKE_SOURCE_DIR}/assets
           --out ${VYSADEK_GAME_DIR} --review ${VYSADEK_REVIEW_DIR} ${_vysadek_data_flags}
   COMMENT "Building the game data"
   VERBATIM)

@@ -53,13 +53,27 @@ std::string GameDir::read_progress() const {
     return ss.str();
 }
 
+namespace {
+bool g_initialised = false;
+
+// The test process closes what it opened, so a leak checker sees only real
+// leaks.
+struct CloseAtEnd : testing::Environment {
+    void TearDown() override {
+        if (g_initialised) plat::shutdown();
+        g_initialised = false;
+    }
+};
+[[maybe_unused]] testing::Environment* const g_close_at_end =
+    testing::AddGlobalTestEnvironment(new CloseAtEnd);
+}  // namespace
+
 void start_game(const GameDir& dir) {
-    static bool initialised = false;
-    if (!initialised) {
+    if (!g_initialised) {
         plat::Options o;
         o.headless = true;
         plat::init(o);
-        initialised = true;
+        g_initialised = true;
     }
     plat::set_game_dir(dir.path);
     plat::release_all_keys();

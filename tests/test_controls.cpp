@@ -124,8 +124,12 @@ TEST(Controls, ButtonsFireJumpAndReleasePerWeapon) {
         EXPECT_EQ(game.trigger_held, c.fires) << c.weapon;
         EXPECT_TRUE(game.muzzle_flash) << c.weapon;
         EXPECT_TRUE(game.shot_armed) << c.weapon;
-        if (c.sound) EXPECT_TRUE(has_event(ev, c.sound)) << c.weapon;
-        if (c.weapon >= 2 && c.weapon <= 4) EXPECT_EQ(game.fire_tick, 5);
+        if (c.sound) {
+            EXPECT_TRUE(has_event(ev, c.sound)) << c.weapon;
+        }
+        if (c.weapon >= 2 && c.weapon <= 4) {
+            EXPECT_EQ(game.fire_tick, 5);
+        }
         if (c.weapon == 5) {
             EXPECT_EQ(game.rocket_x, game.soldier_x + 30);
             EXPECT_EQ(game.ammo_rpg, 2);

@@ -28,8 +28,12 @@ TEST(Data, EveryPictureIsInItsListWithItsKey) {
             const plat::Picture& p = pl.find(pic.name);
             const bool transparent = pic.key != catalogue::Key::Opaque;
             EXPECT_EQ(p.transparent, transparent) << list.file << " " << pic.name;
-            if (pic.key == catalogue::Key::White) EXPECT_EQ(p.key, 0xFFFFFFu) << pic.name;
-            if (pic.key == catalogue::Key::Black) EXPECT_EQ(p.key, 0x000000u) << pic.name;
+            if (pic.key == catalogue::Key::White) {
+                EXPECT_EQ(p.key, 0xFFFFFFu) << pic.name;
+            }
+            if (pic.key == catalogue::Key::Black) {
+                EXPECT_EQ(p.key, 0x000000u) << pic.name;
+            }
             const bool full_screen = pic.name.rfind("pozadi", 0) == 0 || pic.name == "demo" ||
                                      pic.name == "predek1" || pic.name == "popr1";
             if (full_screen) {

@@ -101,6 +101,14 @@ TEST(EndToEnd, BadInputIsRefusedWithUsageOrAMessage) {
         {"--ticks 5", 2, "needs --headless"},
         {"--headless --trace-vars no_such_thing", 2, "no_such_thing"},
         {"--headless --screenshot 5", 2, "--screenshot"},
+        // A table index is read strictly and must lie inside the table.
+        {"--headless --trace-vars snowflakes[4194967296].x", 2, "snowflakes[4194967296].x"},
+        {"--headless --trace-vars creatures[4294967295].x", 2, "creatures[4294967295].x"},
+        {"--headless --trace-vars creatures[6].x", 2, "records 0 to 5"},
+        {"--headless --trace-vars creatures[-1].x", 2, "creatures[-1].x"},
+        {"--headless --trace-vars creatures[02].x", 2, "creatures[02].x"},
+        {"--headless --input /", 2, "/ (it is not a file)"},
+        {"--headless --input /no/such/script", 2, "/no/such/script"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run_game(dir, c.args, log), c.status) << c.args;

@@ -39,8 +39,12 @@ TEST(Menu, HoverBoxesAreExclusiveOnAllSidesAndClosedMissionsAreMarked) {
                                       std::to_string(c.y)))
             << c.x << "," << c.y;
         EXPECT_EQ(has_event(ev, "\"ne\""), c.ne_at != nullptr) << c.x << "," << c.y;
-        if (c.ne_at) EXPECT_TRUE(has_event(ev, c.ne_at));
-        if (c.caption) EXPECT_TRUE(has_event(ev, c.caption)) << c.x << "," << c.y;
+        if (c.ne_at) {
+            EXPECT_TRUE(has_event(ev, c.ne_at));
+        }
+        if (c.caption) {
+            EXPECT_TRUE(has_event(ev, c.caption)) << c.x << "," << c.y;
+        }
         EXPECT_TRUE(has_event(ev, "\"lev6\""));
     }
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "levels/levels.h"
+#include "platform/error.h"
 #include "platform/sound.h"
 #include "platform/textfile.h"
 #include "shell/shell.h"
@@ -15,14 +16,28 @@ namespace {
 
 const char* const progress_file = "data/al0.dat";
 
-// Re-read the progress file; rewrite it only upward.
+// Re-read the progress file; rewrite it only upward. A file that cannot be
+// written (a read-only folder, a full disk) never ends the game: it is said
+// once and play goes on; the old file stays as it was.
 void update_progress() {
     game.levels_open = read_progress();
     if (game.levels_open < game.level) {
         game.levels_open = game.level;
-        plat::write_number_line(progress_file, game.level);
+        try {
+            plat::write_number_line(progress_file, game.level);
+        } catch (const plat::Error& e) {
+            static bool said = false;
+            if (!said)
+                std::fprintf(stderr, "vysadek: %s; progress is not saved, the game goes on\n", e.what());
+            said = true;
+        }
     }
 }
+
+// Set when a loader enters another level from 2 up; the progress is raised
+// once the loader has finished, so a level file that fails to load leaves it
+// alone.
+bool raise_progress = false;
 
 struct LevelFiles {
     const char* alien;
@@ -44,10 +59,7 @@ const LevelFiles files[7] = {
 void enter(int n) {
     plat::music_stop();
     if (game.level != n) {
-        if (n >= 2) {
-            game.level = n;
-            update_progress();
-        }
+        raise_progress = n >= 2;
         game.loading_frames = 300;
         alien.load(files[n].alien);
         poz.load(files[n].poz);
@@ -349,6 +361,7 @@ void load_level_6() {
 }
 
 void call_loader(int n) {
+    raise_progress = false;
     switch (n) {
         case 1: load_level_1(); break;
         case 2: load_level_2(); break;
@@ -358,4 +371,6 @@ void call_loader(int n) {
         case 6: load_level_6(); break;
         default: break;
     }
+    if (raise_progress) update_progress();
+    raise_progress = false;
 }

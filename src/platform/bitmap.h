@@ -6,10 +6,19 @@
 
 namespace plat {
 
+// Every terrain map is one screen.
+constexpr int terrain_width = 1024, terrain_height = 768;
+// What is wrong with a terrain bitmap's header ("" when nothing): not a BMP,
+// or another size than a terrain map's.
+std::string terrain_header_problem(const std::vector<uint8_t>& bmp);
+
 class Bitmap {
 public:
-    // Loads a BMP file (game name, e.g. "levely\poz1.bmp"). Throws plat::Error.
+    // Loads a terrain map, a BMP file of 1024 x 768 (game name, e.g.
+    // "levely\poz1.bmp"). Throws plat::Error naming the file.
     void load(const std::string& game_file);
+    // The same from the file's bytes; `path` names them in messages.
+    void load_bytes(const std::vector<uint8_t>& data, const std::string& path);
     int width() const { return w_; }
     int height() const { return h_; }
     // Resizing keeps the pixels that still fit; new pixels are white.

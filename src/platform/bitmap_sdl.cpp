@@ -4,13 +4,46 @@
 
 #include "bitmap.h"
 #include "error.h"
+#include "listfile.h"
 
 namespace plat {
 
+std::string terrain_header_problem(const std::vector<uint8_t>& d) {
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M') return "is not a BMP bitmap";
+    auto le = [&](size_t o, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[o + i];
+        return v;
+    };
+    const uint32_t info = le(14, 4);
+    int64_t w, h;
+    if (info == 12) {  // the old core header: 16-bit sizes
+        w = le(18, 2);
+        h = le(20, 2);
+    } else {
+        w = int32_t(le(18, 4));
+        h = int32_t(le(22, 4));
+        if (h < 0) h = -h;  // stored top-down
+    }
+    if (w != terrain_width || h != terrain_height)
+        return "is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, not " +
+               std::to_string(terrain_width) + " x " + std::to_string(terrain_height);
+    return "";
+}
+
 void Bitmap::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
-    SDL_Surface* s = SDL_LoadBMP(path.c_str());
-    if (!s) throw Error("cannot load the bitmap " + path);
+    load_bytes(read_whole_file(path), path);
+}
+
+void Bitmap::load_bytes(const std::vector<uint8_t>& data, const std::string& path) {
+    // The header is checked before SDL sees the file, so a damaged one cannot
+    // make it reserve more than a terrain map.
+    const std::string problem = terrain_header_problem(data);
+    if (!problem.empty()) throw Error("the terrain map " + path + " " + problem);
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+    SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!s) throw Error("cannot load the bitmap " + path + " (" + SDL_GetError() + ")");
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(s);
     if (!c) throw Error("cannot convert the bitmap " + path);

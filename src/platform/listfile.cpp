@@ -1,23 +1,35 @@
 #include "listfile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "error.h"
 
 namespace plat {
 
 std::vector<uint8_t> read_whole_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Error("cannot open " + path);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) throw Error("cannot read " + path);
+    // A folder opens like a file on some systems and then fails to read;
+    // refuse it (and every other non-file) by name first.
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st)) throw Error("cannot open " + path + " (it is missing)");
+    if (!std::filesystem::is_regular_file(st)) throw Error("cannot read " + path + " (it is not a file)");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw Error("cannot open " + path + " (" + std::strerror(errno) + ")");
+    std::vector<uint8_t> d;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw Error("cannot read " + path);
     return d;
 }
 
-std::vector<ListItem> read_list_file(const std::string& path, const char magic[8], bool has_key) {
-    std::vector<uint8_t> d = read_whole_file(path);
+std::vector<ListItem> parse_list_file(const std::vector<uint8_t>& d, const std::string& path,
+                                      const char magic[8], bool has_key) {
     size_t pos = 0;
     auto need = [&](size_t n) {
         if (d.size() - pos < n) throw Error(path + " is damaged (it ends too early)");
@@ -42,7 +54,11 @@ std::vector<ListItem> read_list_file(const std::string& path, const char magic[8
     if (std::memcmp(d.data(), magic, 8) != 0) throw Error(path + " is not a list file of this kind");
     pos = 8;
     uint32_t count = u32();
+    // Every item takes at least 7 bytes, so a count the rest cannot hold is
+    // refused before anything is reserved for it.
+    if (count > (d.size() - pos) / 7) throw Error(path + " is damaged (it ends too early)");
     std::vector<ListItem> items;
+    items.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         ListItem it;
         uint32_t n = u16();
@@ -60,7 +76,12 @@ std::vector<ListItem> read_list_file(const std::string& path, const char magic[8
         pos += len;
         items.push_back(std::move(it));
     }
+    if (items.empty()) throw Error(path + " holds no items");
     return items;
+}
+
+std::vector<ListItem> read_list_file(const std::string& path, const char magic[8], bool has_key) {
+    return parse_list_file(read_whole_file(path), path, magic, has_key);
 }
 
 }  // namespace plat

@@ -27,7 +27,7 @@ public:
     // Replaces the whole content with the list file (game name, e.g.
     // "data\al1.dat"). Throws plat::Error naming the file.
     void load(const std::string& game_file);
-    // Throws plat::Error "Image 'NAME' not found" when the list lacks it.
+    // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks it.
     const Picture& find(const std::string& name) const;
     bool has(const std::string& name) const { return index_.count(name) != 0; }
     size_t size() const { return items_.size(); }
@@ -44,6 +44,7 @@ public:
 
 private:
     std::string name_;
+    std::string file_;  // the file last loaded, for messages
     std::vector<std::unique_ptr<Picture>> items_;
     std::unordered_map<std::string, size_t> index_;
 };
@@ -52,6 +53,15 @@ private:
 // the loader and by tests.
 std::unique_ptr<Picture> make_picture(std::string name, int w, int h, const uint8_t* rgba,
                                       bool transparent, uint32_t key);
+// The largest width or height a picture may claim.
+constexpr uint32_t max_picture_side = 16384;
+struct ListItem;
+// What is wrong with a PNG's header ("" when nothing): not a PNG, or a size
+// its data cannot hold. Checked before anything is decoded.
+std::string png_header_problem(const std::vector<uint8_t>& png);
+// Decodes one list item. Throws plat::Error naming `path` and the picture.
+std::unique_ptr<Picture> decode_picture(const ListItem& item, const std::string& path);
+
 void blit(const Picture& p, int x, int y);
 void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double ry, int angle,
                  int alpha);

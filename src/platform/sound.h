@@ -2,6 +2,8 @@
 // copies without limit, a looped item restarts; stop ends every copy.
 // Volumes are in hundredths of a decibel, 0 = full loudness.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +14,11 @@ class WaveList {
 public:
     explicit WaveList(std::string name);
     ~WaveList();
-    // Replaces the whole content with the list file. Throws plat::Error.
+    // Replaces the whole content with the list file. Throws plat::Error
+    // naming the file; the old content stays when it does.
     void load(const std::string& game_file);
+    // The same from the file's bytes; `path` names them in messages.
+    void load_bytes(const std::vector<uint8_t>& data, const std::string& path);
     void play(int index);
     void stop(int index);
     void set_volume(int index, int hundredths_db);
@@ -41,6 +46,10 @@ bool music_playing();
 // runner advances it by each tick's 20 ms, so its end comes at the same tick
 // in every run.
 void advance_silent_time(int ms);
+
+// The length of an MPEG audio file in milliseconds, from its frame headers:
+// 0 when it does not start with a frame (after an ID3 tag).
+int mp3_length_ms(const uint8_t* data, size_t size);
 
 // True when real audio output is on.
 bool audio_active();

@@ -76,52 +76,57 @@ int chunk_volume(int hundredths_db) {
     double gain = std::pow(10.0, std::min(hundredths_db, 0) / 2000.0);
     return int(std::lround(gain * g_mix_gain * MIX_MAX_VOLUME));
 }
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
 }  // namespace
 
 struct WaveList::Impl {
     struct Item {
         std::string name;
         bool looped = false;
-        Mix_Chunk* chunk = nullptr;
+        std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // none without audio
         int volume = 0;
     };
     std::vector<Item> items;
-    void clear() {
-        for (auto& it : items) {
-            if (it.chunk) {
-                for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-                    if (Mix_GetChunk(ch) == it.chunk) Mix_HaltChannel(ch);
-                Mix_FreeChunk(it.chunk);
-            }
-        }
-        items.clear();
+    // Stops what still plays before the chunks go.
+    void halt_all() {
+        if (!audio_active()) return;
+        for (auto& it : items)
+            if (it.chunk) halt_chunk(it.chunk.get());
     }
 };
 
 WaveList::WaveList(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
-WaveList::~WaveList() {
-    if (audio_active()) impl_->clear();
-}
+WaveList::~WaveList() { impl_->halt_all(); }
 
 void WaveList::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
     install_master_stage();
-    std::vector<ListItem> raw = read_list_file(path, "VYSWAV1", false);
+    load_bytes(read_whole_file(path), path);
+}
+
+void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& path) {
+    std::vector<ListItem> raw = parse_list_file(data, path, "VYSWAV1", false);
+    // Each decoded sound is owned at once, so a bad item later in the list
+    // frees those before it.
     std::vector<Impl::Item> items;
     for (auto& r : raw) {
-        if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0)
+        if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0 ||
+            std::memcmp(r.data.data() + 8, "WAVE", 4) != 0)
             throw Error(path + ": sound '" + r.name + "' is not a WAV file");
         Impl::Item it;
         it.name = r.name;
         it.looped = r.flag;
         if (audio_active()) {
-            it.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1);
+            it.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1));
             if (!it.chunk) throw Error(path + ": sound '" + r.name + "' cannot be decoded");
-            Mix_VolumeChunk(it.chunk, chunk_volume(0));
+            Mix_VolumeChunk(it.chunk.get(), chunk_volume(0));
         }
         items.push_back(std::move(it));
     }
-    if (audio_active()) impl_->clear();
+    impl_->halt_all();
     impl_->items = std::move(items);
 }
 
@@ -130,6 +135,7 @@ bool WaveList::looped(int i) const { return impl_->items.at(i).looped; }
 const std::string& WaveList::item_name(int i) const { return impl_->items.at(i).name; }
 
 static void halt_chunk(Mix_Chunk* chunk) {
+    if (!audio_active()) return;
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) Mix_HaltChannel(ch);
 }
@@ -145,17 +151,17 @@ static void journal_wave(const std::string& list, int index, const char* op, int
 void WaveList::play(int index) {
     journal_wave(name_, index, "play");
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
-    auto& it = impl_->items[index];
-    if (!it.chunk) return;
-    if (it.looped) {
-        halt_chunk(it.chunk);
-        Mix_PlayChannel(-1, it.chunk, -1);
+    Mix_Chunk* chunk = impl_->items[index].chunk.get();
+    if (!chunk) return;
+    if (impl_->items[index].looped) {
+        halt_chunk(chunk);
+        Mix_PlayChannel(-1, chunk, -1);
         return;
     }
-    if (Mix_PlayChannel(-1, it.chunk, 0) < 0) {
+    if (Mix_PlayChannel(-1, chunk, 0) < 0) {
         // Every channel is busy: make room, copies overlap without limit.
         Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
-        Mix_PlayChannel(-1, it.chunk, 0);
+        Mix_PlayChannel(-1, chunk, 0);
     }
 }
 
@@ -163,7 +169,7 @@ void WaveList::stop(int index) {
     journal_wave(name_, index, "stop");
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
     auto& it = impl_->items[index];
-    if (it.chunk) halt_chunk(it.chunk);
+    if (it.chunk) halt_chunk(it.chunk.get());
 }
 
 void WaveList::set_volume(int index, int hundredths_db) {
@@ -172,7 +178,7 @@ void WaveList::set_volume(int index, int hundredths_db) {
     auto& it = impl_->items[index];
     it.volume = hundredths_db;
     if (!it.chunk) return;
-    Mix_VolumeChunk(it.chunk, chunk_volume(hundredths_db));
+    Mix_VolumeChunk(it.chunk.get(), chunk_volume(hundredths_db));
 }
 
 // ---- music
@@ -193,44 +199,45 @@ bool g_completion_pending = false;
 
 void on_music_finished() { g_completed = true; }
 
-// Length of an MPEG audio file in milliseconds, from its frame headers.
-int mp3_length_ms(const std::vector<uint8_t>& d) {
+}  // namespace
+
+// The frames must follow one another from the start (after an ID3 tag), as
+// a decoder reads them; anything else is not taken for music.
+int mp3_length_ms(const uint8_t* d, size_t size) {
     static const int br1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     static const int br2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
     static const int sr1[4] = {44100, 48000, 32000, 0};
     size_t pos = 0;
-    if (d.size() > 10 && std::memcmp(d.data(), "ID3", 3) == 0)
-        pos = 10 + ((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
+    if (size >= 10 && std::memcmp(d, "ID3", 3) == 0)
+        pos = 10 + size_t((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
     double ms = 0;
-    while (pos + 4 <= d.size()) {
-        if (d[pos] != 0xFF || (d[pos + 1] & 0xE0) != 0xE0) {
-            ++pos;
-            continue;
-        }
+    while (pos + 4 <= size) {
+        if (d[pos] != 0xFF || (d[pos + 1] & 0xE0) != 0xE0) break;
         int version = (d[pos + 1] >> 3) & 3;  // 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5
         int layer = (d[pos + 1] >> 1) & 3;    // 1 = layer III
         int bri = d[pos + 2] >> 4, sri = (d[pos + 2] >> 2) & 3, pad = (d[pos + 2] >> 1) & 1;
-        if (version == 1 || layer != 1 || bri == 0 || bri == 15 || sri == 3) {
-            ++pos;
-            continue;
-        }
+        if (version == 1 || layer != 1 || bri == 0 || bri == 15 || sri == 3) break;
         int sr = sr1[sri] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
         int kbps = version == 3 ? br1[bri] : br2[bri];
         int samples = version == 3 ? 1152 : 576;
-        int len = samples / 8 * kbps * 1000 / sr + pad;
-        if (len < 4) break;
+        size_t len = size_t(samples / 8 * kbps * 1000 / sr + pad);
+        if (len > size - pos) break;  // a frame cut short is not counted
         ms += samples * 1000.0 / sr;
         pos += len;
     }
     return int(ms);
 }
-}  // namespace
 
 void music_open(const std::string& game_file) {
     const std::string path = resolve(game_file);
     std::vector<uint8_t> d = read_whole_file(path);
-    g_music.length_ms = mp3_length_ms(d);
+    g_music.length_ms = mp3_length_ms(d.data(), d.size());
     if (g_music.length_ms <= 0) throw Error(path + " holds no music");
+    if (g_music.mus) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(g_music.mus);
+        g_music.mus = nullptr;
+    }
     if (audio_active()) {
         install_master_stage();
         g_music.mus = Mix_LoadMUS(path.c_str());

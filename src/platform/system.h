@@ -17,6 +17,10 @@ struct Options {
 // neither. Fonts and image decoding in both. Throws plat::Error.
 void init(const Options& o);
 void shutdown();
+// Starts sound output on its own, so a broken or missing sound driver only
+// makes the game silent (one note on stderr). Called by init in a window.
+void start_audio();
+void stop_audio();
 bool headless();
 
 // Pumps the window's events: key changes update the key states, mouse

@@ -91,8 +91,20 @@ bool headless() { return g_opt.headless; }
 
 void init(const Options& o) {
     g_opt = o;
-    Uint32 sub = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+    // Audio starts on its own below: a broken or missing sound driver must
+    // not keep the game from starting.
+    Uint32 sub = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     if (SDL_Init(sub) != 0) throw Error(std::string("cannot start SDL: ") + SDL_GetError());
+    if (!o.headless) {
+        // Without a display SDL may settle for a back end that shows nothing;
+        // only take one of those when it was asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+            !(asked && !SDL_strcasecmp(asked, driver)))
+            throw Error("no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                        "run with --headless for a run without window");
+    }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         throw Error(std::string("cannot start PNG decoding: ") + IMG_GetError());
     if (TTF_Init() != 0) throw Error(std::string("cannot start font rendering: ") + TTF_GetError());
@@ -117,28 +129,40 @@ void init(const Options& o) {
                                   screen_w, screen_h);
     if (!g_texture) throw Error(std::string("cannot create the screen texture: ") + SDL_GetError());
 
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+    start_audio();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i) && (g_pad = SDL_GameControllerOpen(i))) break;
+}
+
+void start_audio() {
+    if (g_audio) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "vysadek: no sound (%s); the game runs silently\n", SDL_GetError());
+    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
         g_audio = true;
         Mix_AllocateChannels(32);
     } else {
         std::fprintf(stderr, "vysadek: no sound (%s); the game runs silently\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i) && (g_pad = SDL_GameControllerOpen(i))) break;
+}
+
+void stop_audio() {
+    if (!g_audio) return;
+    // The lists free their chunks when they go, after this; freeing a chunk
+    // needs no open mixer.
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_audio = false;
 }
 
 void shutdown() {
     for (auto& f : g_fonts) TTF_CloseFont(f.second);
     g_fonts.clear();
     g_text_cache.clear();
-    if (g_audio) {
-        // The lists are freed at exit after this; with the mixer closed they
-        // leave their chunks to the process's end.
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-        g_audio = false;
-    }
+    stop_audio();
     if (g_pad) SDL_GameControllerClose(g_pad);
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
@@ -460,11 +484,18 @@ void save_screenshot(const std::string& path) {
     std::vector<uint32_t>& px = g_front.empty() ? back_surface().px : g_front;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), screen_w, screen_h, 32, screen_w * 4,
                                                         SDL_PIXELFORMAT_RGB888);
-    if (!s || IMG_SavePNG(s, path.c_str()) != 0) {
-        if (s) SDL_FreeSurface(s);
-        throw Error("cannot write the screenshot " + path);
-    }
-    SDL_FreeSurface(s);
+    // Packed in memory first (a PNG is never much larger than the raw
+    // pixels), then written, so a full disk is noticed.
+    std::vector<uint8_t> png(size_t(screen_w) * screen_h * 4 + 65536);
+    SDL_RWops* rw = SDL_RWFromMem(png.data(), int(png.size()));
+    bool packed = s && rw && IMG_SavePNG_RW(s, rw, 0) == 0;
+    size_t size = packed ? size_t(SDL_RWtell(rw)) : 0;
+    if (rw) SDL_RWclose(rw);
+    if (s) SDL_FreeSurface(s);
+    std::FILE* f = packed ? std::fopen(path.c_str(), "wb") : nullptr;
+    bool written = f && std::fwrite(png.data(), 1, size, f) == size;
+    if (f && std::fclose(f) != 0) written = false;
+    if (!written) throw Error("cannot write the screenshot " + path);
 }
 
 void Canvas::text_out(int x, int y, const std::string& utf8) {

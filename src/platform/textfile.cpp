@@ -13,7 +13,12 @@ std::optional<int> read_first_int(const std::string& game_file) {
     std::ifstream f(resolve(game_file), std::ios::binary);
     if (!f) return std::nullopt;
     std::string line;
-    std::getline(f, line);
+    if (!std::getline(f, line)) return std::nullopt;
+    return parse_first_int(line);
+}
+
+std::optional<int> parse_first_int(const std::string& text) {
+    const std::string line = text.substr(0, text.find('\n'));
     size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     size_t start = i;

@@ -8,6 +8,8 @@ namespace plat {
 // Reads the first integer of the first line; nothing when the file is
 // missing, unreadable or does not start with an integer.
 std::optional<int> read_first_int(const std::string& game_file);
+// The same for the text of the file.
+std::optional<int> parse_first_int(const std::string& text);
 // Replaces the file with the number in decimal digits and CR LF, crash-safe
 // (a temporary file renamed over it). Throws plat::Error on failure.
 void write_number_line(const std::string& game_file, int value);

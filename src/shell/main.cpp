@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/listfile.h"
 #include "platform/places.h"
 #include "platform/system.h"
 #include "shell/runner.h"
@@ -127,7 +128,13 @@ int main(int argc, char** argv) {
                 ho.trace_vars.clear();
                 std::stringstream ss(list);
                 for (std::string v; std::getline(ss, v, ',');) {
-                    if (!variable_exists(v)) return usage("no variable called '" + v + "'");
+                    if (!variable_exists(v)) {
+                        const std::string table = v.substr(0, v.find('['));
+                        if (v.find('[') != std::string::npos && table_size(table) > 0)
+                            return usage("no variable called '" + v + "': the table " + table + " has records 0 to " +
+                                         std::to_string(table_size(table) - 1));
+                        return usage("no variable called '" + v + "'");
+                    }
                     ho.trace_vars.push_back(v);
                 }
             } else if (a == "--trace-events") {
@@ -153,15 +160,12 @@ int main(int argc, char** argv) {
     if (headless_only_given && !po.headless) return usage("that option needs --headless");
 
     if (!input_file.empty()) {
-        std::ifstream f(input_file, std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "vysadek: cannot read the input script %s\n", input_file.c_str());
-            return 2;
-        }
-        std::stringstream ss;
-        ss << f.rdbuf();
         try {
-            ho.input = parse_input_script(ss.str(), input_file);
+            const std::vector<uint8_t> text = plat::read_whole_file(input_file);
+            ho.input = parse_input_script(std::string(text.begin(), text.end()), input_file);
+        } catch (const plat::Error& e) {
+            std::fprintf(stderr, "vysadek: the input script: %s\n", e.what());
+            return 2;
         } catch (const std::runtime_error& e) {
             std::fprintf(stderr, "vysadek: %s\n", e.what());
             return 2;
@@ -182,6 +186,10 @@ int main(int argc, char** argv) {
         else status = run_window(ho);
     } catch (const plat::Error& e) {
         plat::show_error(e.what());
+        status = 1;
+    } catch (const std::exception& e) {
+        // Nothing escapes as an abort: whatever the library throws is said.
+        plat::show_error(std::string("stopped: ") + e.what());
         status = 1;
     }
     plat::shutdown();

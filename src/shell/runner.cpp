@@ -243,6 +243,17 @@ public:
         }
         plat::journal().events.clear();
     }
+    // False once a write has failed (a full disk): the run stops.
+    bool ok() const { return !f_.is_open() || bool(f_); }
+    // Closes the trace; false, with a line naming the file, when the last
+    // writes failed.
+    bool close() {
+        if (!f_.is_open()) return true;
+        f_.close();
+        if (!f_.fail()) return true;
+        std::fprintf(stderr, "vysadek: cannot write %s (is the disk full?)\n", o_.trace_file.c_str());
+        return false;
+    }
 
 private:
     const RunOptions& o_;
@@ -311,11 +322,13 @@ int run_headless(const HeadlessOptions& o) {
         plat::advance_silent_time(20);
         trace.tick_done(tick);
         rec.tick_done();
+        if (!trace.ok()) break;
         for (const auto& s : o.screenshots)
             if (s.first == tick) plat::save_screenshot(s.second);
         if (plat::window_closed()) break;  // ESC in the main menu ends the program
     }
     rec.finish(std::min(tick, ticks));
+    if (!trace.close()) return 1;
     return 0;
 }
 
@@ -370,6 +383,7 @@ int run_window(const RunOptions& o) {
         if (plat::milliseconds() > next_ms + 20) next_ms = plat::milliseconds() + 20;
     }
     rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
+    if (!trace.close()) return 1;
     return 0;
 }
 

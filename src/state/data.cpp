@@ -39,8 +39,12 @@ bool split(const std::string& s, std::string& table, int& index, std::string& fi
         return false;
     table = s.substr(0, open);
     std::string num = s.substr(open + 1, close - open - 1);
-    if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) return false;
-    index = std::atoi(num.c_str());
+    // Decimal digits only, no leading zero, short enough not to overflow;
+    // the table's own size is checked by the caller.
+    if (num.empty() || num.size() > 9 || num.find_first_not_of("0123456789") != std::string::npos ||
+        (num.size() > 1 && num[0] == '0'))
+        return false;
+    index = std::stoi(num);
     field = s.substr(close + 2);
     return true;
 }
@@ -80,10 +84,18 @@ std::string variable_json(const std::string& name) {
     int index = 0;
     if (!split(name, table, index, field)) return "";
 #define T(type, var, count) \
-    if (table == #var) return index < (count) ? field_json(game.var[index], field) : std::string();
+    if (table == #var) return index >= 0 && index < (count) ? field_json(game.var[index], field) : std::string();
     VYSADEK_TABLES(T)
 #undef T
     return "";
 }
 
 bool variable_exists(const std::string& name) { return !variable_json(name).empty(); }
+
+int table_size(const std::string& table) {
+#define T(type, var, count) \
+    if (table == #var) return (count);
+    VYSADEK_TABLES(T)
+#undef T
+    return 0;
+}

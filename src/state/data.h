@@ -109,3 +109,5 @@ int32_t game_random(int32_t n);
 // "creatures[2].x"), as JSON text; empty when there is no such name.
 std::string variable_json(const std::string& name);
 bool variable_exists(const std::string& name);
+// The number of records of a table, 0 when there is no such table.
+int table_size(const std::string& table);

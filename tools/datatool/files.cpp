@@ -64,8 +64,8 @@ fs::path self_path(const char* argv0) {
     if (!ec) return p;
 #endif
     if (argv0 && *argv0) {
-        auto p = fs::absolute(argv0, ec);
-        if (!ec && fs::exists(p, ec)) return p;
+        auto abs = fs::absolute(argv0, ec);
+        if (!ec && fs::exists(abs, ec)) return abs;
     }
     return {};
 }

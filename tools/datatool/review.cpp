@@ -320,13 +320,13 @@ void terrain_review(const std::string& file, const std::vector<Marker>& markers,
     double x = kScreenWidth - 8;
     const char* const legend[] = {"band", "pickup", "object", "creature", "soldier"};
     for (const char* kind : legend) {
-        std::string name = std::string(kind) == "band" ? "exit" : kind;
-        x -= text_width(cr, 12, name) + 16;
+        std::string label = std::string(kind) == "band" ? "exit" : kind;
+        x -= text_width(cr, 12, label) + 16;
         KindStyle st = style_of(kind);
         cairo_set_source_rgb(cr, st.r, st.g, st.b);
         cairo_rectangle(cr, x - 12, 9, 9, 9);
         cairo_fill(cr);
-        text(cr, x, 18, 12, name, st.r, st.g, st.b);
+        text(cr, x, 18, 12, label, st.r, st.g, st.b);
     }
     cairo_destroy(cr);
     write_png_of(s, out);

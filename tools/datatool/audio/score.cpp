@@ -209,7 +209,7 @@ Stereo render_score(const Score& sc, int rate, bool normalise) {
             const NoteEvent& e = sc.events[ei];
             if (e.instrument != int(ii)) continue;
             any = true;
-            long s0 = long(std::lround(e.step * step * rate));
+            long s0 = long(std::lround(double(e.step) * step * rate));
             for (size_t li = 0; li < in.layers.size(); ++li) {
                 const Layer& l = in.layers[li];
                 Occurrence o;
@@ -272,8 +272,8 @@ Stereo render_score(const Score& sc, int rate, bool normalise) {
     long edge = std::min(n / 2, long(0.003 * rate));
     for (long i = 0; i < n; ++i) {
         float e = 1.0f;
-        if (i < edge) e = float(i) / edge;
-        if (n - 1 - i < edge) e = float(n - 1 - i) / edge;
+        if (i < edge) e = float(i) / float(edge);
+        if (n - 1 - i < edge) e = float(n - 1 - i) / float(edge);
         out.left[i] *= e;
         out.right[i] *= e;
     }

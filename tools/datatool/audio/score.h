@@ -32,7 +32,7 @@ struct Score {
     std::vector<NoteEvent> events;
     long total_steps = 0;
     double step_seconds() const { return 60.0 / tempo / steps_per_beat; }
-    double seconds() const { return total_steps * step_seconds(); }
+    double seconds() const { return double(total_steps) * step_seconds(); }
 };
 
 Score parse_score(const std::string& text, const std::string& filename);

@@ -143,13 +143,13 @@ void render_occurrence(const Layer& l, const Occurrence& occ, int rate, float* o
     const double drive_norm = l.drive > 0 ? std::tanh(1.0 + l.drive) : 1.0;
 
     for (long i = 0; i < n; ++i) {
-        const double t = i * dt;
+        const double t = double(i) * dt;
         double te = t, gate = gate_total;
         if (l.repeat > 0) {
             te = std::fmod(t, l.repeat);
             gate = std::max(0.0, l.repeat - l.release);
         }
-        double whole = l.repeat > 0 ? l.repeat : std::min(gate_total + l.release, n * dt);
+        double whole = l.repeat > 0 ? l.repeat : std::min(gate_total + l.release, double(n) * dt);
         double env = envelope(l, te, gate);
 
         double f = (l.freq_set ? l.freq.at(te, whole) : occ.base_freq) * ratio;
@@ -573,7 +573,7 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
                 o.seed = mix_seed(l.seed, uint32_t(k) + 1000);
                 o.pitch_ratio = std::pow(2.0, l.scatter_semitones * rng.bipolar() / 12.0);
                 o.amp = 0.55 + 0.45 * rng.uniform();
-                o.gate = std::max(0.0, len / double(rate) - l.release);
+                o.gate = std::max(0.0, double(len) / double(rate) - l.release);
                 tmp.assign(len, 0.0f);
                 render_occurrence(l, o, rate, tmp.data(), len);
                 long s0 = long(start * rate);
@@ -588,7 +588,7 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
         } else {
             long s0 = std::min(n, long(l.at * rate));
             long len = l.length > 0 ? std::min(n - s0, long(l.length * rate)) : n - s0;
-            occ.gate = std::max(0.0, len / double(rate) - l.release);
+            occ.gate = std::max(0.0, double(len) / double(rate) - l.release);
             render_occurrence(l, occ, rate, out.data() + s0, len);
         }
     }
@@ -598,7 +598,7 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
         for (long i = 0; i < n; ++i) {
             float v = bed[i];
             if (i < xf) {
-                double a = double(i) / xf;
+                double a = double(i) / double(xf);
                 v = float(bed[i] * std::sin(a * kPi / 2) + bed[n + i] * std::cos(a * kPi / 2));
             }
             out[i] += v;
@@ -609,7 +609,7 @@ std::vector<float> render_sound(const SoundDef& def, bool looped, int rate) {
         start_at_zero_crossing(out, rate);
     } else {
         long fade = std::min(n, long(0.005 * rate));
-        for (long i = 0; i < fade; ++i) out[n - 1 - i] *= float(i) / fade;
+        for (long i = 0; i < fade; ++i) out[n - 1 - i] *= float(i) / float(fade);
     }
     float g = 0;
     if (!std::isnan(def.loudness)) {

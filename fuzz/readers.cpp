@@ -1,0 +1,79 @@
+#include "readers.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/error.h"
+#include "platform/listfile.h"
+#include "platform/pictures.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "platform/textfile.h"
+#include "shell/runner.h"
+#include "state/data.h"
+
+namespace fuzz {
+
+namespace {
+
+template <class F>
+void refusing_is_fine(F f) {
+    try {
+        f();
+    } catch (const plat::Error&) {
+    } catch (const std::runtime_error&) {
+    }
+}
+
+std::vector<uint8_t> bytes(const uint8_t* data, size_t size) { return {data, data + size}; }
+
+}  // namespace
+
+void picture_list(const uint8_t* data, size_t size) {
+    static bool ready = (IMG_Init(IMG_INIT_PNG), true);
+    (void)ready;
+    refusing_is_fine([&] {
+        for (const auto& item : plat::parse_list_file(bytes(data, size), "fuzz.dat", "VYSPIC1", true))
+            plat::decode_picture(item, "fuzz.dat");
+    });
+}
+
+void wave_list(const uint8_t* data, size_t size) {
+    // The sounds are decoded for real, into a silent output.
+    static bool ready = (SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), plat::start_audio(), true);
+    (void)ready;
+    refusing_is_fine([&] {
+        plat::WaveList list("fuzz");
+        list.load_bytes(bytes(data, size), "fuzz.dxg");
+        for (size_t i = 0; i < list.size(); ++i) list.play(int(i));
+    });
+}
+
+void terrain_bitmap(const uint8_t* data, size_t size) {
+    refusing_is_fine([&] {
+        plat::Bitmap b;
+        b.load_bytes(bytes(data, size), "fuzz.bmp");
+    });
+}
+
+void progress_file(const uint8_t* data, size_t size) {
+    plat::parse_first_int(std::string(data, data + size));
+}
+
+void input_script(const uint8_t* data, size_t size) {
+    refusing_is_fine([&] { parse_input_script(std::string(data, data + size), "fuzz.txt"); });
+}
+
+void trace_vars(const uint8_t* data, size_t size) {
+    const std::string name(data, data + size);
+    variable_exists(name);
+    table_size(name);
+}
+
+void mp3_header(const uint8_t* data, size_t size) { plat::mp3_length_ms(data, size); }
+
+}  // namespace fuzz

@@ -1,0 +1,223 @@
+// Damaged data files, odd arguments and failing writes: each gives one clear
+// line naming the file, or the game plays on, never an abort.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "../fuzz/readers.h"
+#include "levels/levels.h"
+#include "platform/error.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string tmp(const std::string& name) {
+    return (fs::temp_directory_path() / ("vysadek-sturdy-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string le32(uint32_t v) {
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
+
+// A list file of the data tool's kind.
+std::string list_file(const char* magic, const std::vector<std::pair<std::string, std::string>>& items,
+                      bool has_key) {
+    std::string s(magic, 7);
+    s += '\0';
+    s += le32(uint32_t(items.size()));
+    for (const auto& [name, data] : items) {
+        s += le16(uint32_t(name.size())) + name + '\0';
+        if (has_key) s += std::string(3, '\0');
+        s += le32(uint32_t(data.size())) + data;
+    }
+    return s;
+}
+
+// A 16-bit mono WAV of n silent samples.
+std::string wav(int n) {
+    std::string fmt = "fmt " + le32(16) + le16(1) + le16(1) + le32(22050) + le32(44100) + le16(2) + le16(16);
+    std::string data = "data" + le32(uint32_t(n * 2)) + std::string(size_t(n) * 2, '\0');
+    return "RIFF" + le32(uint32_t(4 + fmt.size() + data.size())) + "WAVE" + fmt + data;
+}
+
+// A BMP header claiming w x h pixels (8-bit, run-length packed) and a few
+// bytes of data.
+std::string bmp(int32_t w, int32_t h, uint32_t compression = 1) {
+    std::string info = le32(40) + le32(uint32_t(w)) + le32(uint32_t(h)) + le16(1) + le16(8) +
+                       le32(compression) + le32(0) + le32(2835) + le32(2835) + le32(2) + le32(0);
+    std::string palette = std::string(4, '\0') + std::string(3, '\xff') + '\0';
+    std::string pixels = std::string("\x02\x01\x00\x01", 4);  // two white pixels, end of picture
+    std::string head = "BM" + le32(uint32_t(14 + info.size() + palette.size() + pixels.size())) + le32(0) +
+                       le32(uint32_t(14 + info.size() + palette.size()));
+    return head + info + palette + pixels;
+}
+
+// Gives the game folder a levely/ of its own, so one map can be replaced.
+void own_levely(const GameDir& dir) {
+    fs::remove(dir.path + "/levely");
+    fs::create_directory(dir.path + "/levely");
+    for (const auto& e : fs::directory_iterator(built_game_dir() + "/levely"))
+        fs::create_symlink(e.path(), dir.path + "/levely/" + e.path().filename().string());
+}
+
+int run_game(const GameDir& dir, const std::string& args, const std::string& log) {
+    return run_program("timeout 120 " + std::string(VYSADEK_BINARY) + " --game-dir " + dir.path + " " + args +
+                       " >" + log + " 2>&1");
+}
+
+}  // namespace
+
+TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
+    // A mixture: frame sync bytes after garbage, which is not music.
+    std::string not_music(3000, 'x');
+    for (int i = 0; i < 40; ++i) not_music += std::string("\xff\xfb\x90\x64", 4) + std::string(413, '\0');
+    struct Case {
+        const char* file;     // below the game folder
+        std::string content;  // "<dir>" makes it a folder
+        const char* args;
+        const char* message;  // besides the file's name
+    } cases[] = {
+        {"data/zelvan.dat", "<dir>", "", "not a file"},
+        {"data/dil0_zv.dxg", "<dir>", "", "not a file"},
+        {"data/intro.mp3", "<dir>", "", "not a file"},
+        {"data/zbrane.dat", list_file("VYSPIC1", {}, true), "", "no items"},
+        {"data/zbrane.dat", list_file("VYSPIC1", {{"x", "junk"}}, true), "", "not a PNG"},
+        {"data/zelvan.dat", list_file("VYSPIC1", {}, true).substr(0, 10), "", "ends too early"},
+        {"data/zbrane.dat", std::string("VYSPIC1\0\xff\xff\xff\x7f", 12), "", "ends too early"},
+        {"data/dil0_zv.dxg", list_file("VYSWAV1", {{"a", wav(10)}, {"b", "RIFF...."}}, false), "",
+         "not a WAV"},
+        {"data/intro.mp3", not_music, "", "no music"},
+        {"levely/poz1.bmp", bmp(1, 1), "", "1 x 1"},
+        {"levely/poz1.bmp", bmp(20000, 20000), "", "20000 x 20000"},
+        {"levely/poz1.bmp", "BM", "", "not a BMP"},
+        {"levely/poz4_1.bmp", bmp(1024, -768, 0), "--level 4", "cannot load"},  // cut short
+        {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
+    };
+    const std::string log = tmp("damaged.log");
+    for (const Case& c : cases) {
+        GameDir dir("1\r\n");
+        own_levely(dir);
+        const std::string path = dir.path + "/" + c.file;
+        fs::remove(path);
+        if (c.content == "<dir>") fs::create_directory(path);
+        else write_file(path, c.content);
+        EXPECT_EQ(run_game(dir, std::string("--headless --ticks 5 ") + c.args, log), 1) << c.file;
+        const std::string out = read_file(log);
+        EXPECT_NE(out.find(c.file), std::string::npos) << c.file << ": " << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.file << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(dir.read_progress(), "1\r\n") << c.file;  // a level that never started opens nothing
+    }
+}
+
+TEST(Sturdy, FailingWritesOfTheRunnerEndItWithStatusOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    GameDir dir;
+    const std::string log = tmp("full.log");
+    for (const char* args : {"--trace /dev/full", "--screenshot 2:/dev/full"}) {
+        EXPECT_EQ(run_game(dir, std::string("--headless --ticks 3 ") + args, log), 1) << args;
+        EXPECT_NE(read_file(log).find("/dev/full"), std::string::npos) << args << ": " << read_file(log);
+    }
+}
+
+TEST(Sturdy, WithoutADisplayAWindowIsRefusedClearly) {
+    GameDir dir;
+    const std::string log = tmp("nodisplay.log");
+    int status = run_program("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
+                             std::string(VYSADEK_BINARY) + " --game-dir " + dir.path + " --windowed >" + log +
+                             " 2>&1");
+    EXPECT_EQ(status, 1) << read_file(log);
+    EXPECT_NE(read_file(log).find("display"), std::string::npos) << read_file(log);
+}
+
+TEST(Sturdy, AProgressFileThatCannotBeWrittenNeverEndsTheGame) {
+    GameDir dir("1\r\n");
+    start_game(dir);
+    fs::create_directory(dir.progress_path() + ".tmp");  // the temporary file cannot be made
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(call_loader(2));
+    EXPECT_NO_THROW(call_loader(3));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.level, 3);
+    EXPECT_EQ(game.levels_open, 3);  // open for this session
+    EXPECT_EQ(dir.read_progress(), "1\r\n");
+    size_t first = said.find("progress is not saved");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("progress is not saved", first + 1), std::string::npos) << said;  // said once
+}
+
+TEST(Sturdy, ProgressIsRaisedOnlyOnceTheLevelHasLoaded) {
+    for (const char* file : {"data/al3.dat", "data/poz3.dat", "data/dil3_zv.dxg"}) {
+        GameDir dir("2\r\n");
+        start_game(dir);
+        fs::remove(dir.path + "/" + file);
+        write_file(dir.path + "/" + file, "damaged");
+        EXPECT_THROW(call_loader(3), plat::Error) << file;
+        EXPECT_EQ(dir.read_progress(), "2\r\n") << file;
+        EXPECT_EQ(game.levels_open, 2) << file;
+    }
+}
+
+TEST(Sturdy, ABadWaveLeavesTheListAsItWasAndFreesWhatWasDecoded) {
+    // Real decoding into a silent output; a leak of the sounds decoded before
+    // the bad one shows in the sanitized build.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::start_audio();
+    ASSERT_TRUE(plat::audio_active());
+    {
+        auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+        plat::WaveList list("test");
+        list.load_bytes(bytes(list_file("VYSWAV1", {{"keep", wav(50)}}, false)), "good.dxg");
+        const std::string broken = "RIFF" + le32(20) + "WAVE" + "fmt " + le32(99) + "zz";
+        EXPECT_THROW(list.load_bytes(bytes(list_file("VYSWAV1", {{"a", wav(100)}, {"b", wav(200)}, {"c", broken}},
+                                                     false)),
+                                     "bad.dxg"),
+                     plat::Error);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.item_name(0), "keep");
+        list.play(0);
+    }
+    plat::stop_audio();
+}
+
+TEST(Sturdy, ABrokenSoundDriverOnlyMakesTheGameSilent) {
+    for (const char* driver : {"no-such-driver", "pulseaudio"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(plat::start_audio()) << driver;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!plat::audio_active()) {
+            EXPECT_NE(said.find("runs silently"), std::string::npos) << said;
+        }
+        plat::stop_audio();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Inputs the fuzzers once found faulty, kept as they were found.
+TEST(Sturdy, FuzzFindingsStayMended) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const fuzz::Reader& r : fuzz::readers) {
+        const fs::path dir = fs::path(source_dir()) / "fuzz" / "regressions" / r.name;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            SCOPED_TRACE(e.path().string());
+            const std::string d = read_file(e.path().string());
+            r.run(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+        }
+    }
+    plat::stop_audio();
+}
