@@ -188,7 +188,9 @@ TEST(Combat, WhereABulletEnds) {
         update_shots();
         EXPECT_EQ(game.shots[3].active, c.flies) << c.x << "," << c.y;
         EXPECT_EQ(game.impacts[3].frame, c.flies ? 50 : 1);
-        if (!c.flies) EXPECT_DOUBLE_EQ(game.impacts[3].x, c.x + c.facing * c.dx);
+        if (!c.flies) {
+            EXPECT_DOUBLE_EQ(game.impacts[3].x, c.x + c.facing * c.dx);
+        }
     }
     // Rock from x 600: the pixel before it is open, the first one ends it.
     for (auto [x0, flies] : {std::pair{574.0, true}, {575.0, false}}) {
@@ -479,7 +481,9 @@ TEST(Pickups, BoxesAndSections) {
         update_ammo_pickups();
         plat::journal().enabled = false;
         EXPECT_EQ(game.ammo_pickups[0].done, c.taken) << c.sx << "," << c.sy << " s" << c.section;
-        if (c.section == 2) EXPECT_FALSE(has_event(plat::journal().events, "[\"pic\",\"zbrane\",\"symbol_naboje\",248,475"));
+        if (c.section == 2) {
+            EXPECT_FALSE(has_event(plat::journal().events, "[\"pic\",\"zbrane\",\"symbol_naboje\",248,475"));
+        }
     }
     // On levels 4 and 6 a column at any height; on level 5 any x once it has
     // come down to 60 px above his centre.

@@ -184,7 +184,9 @@ TEST(Creatures, AfterDeath) {
             }
             ASSERT_EQ(a.damage, 0) << b.name << " never came back";
             EXPECT_EQ(a.hit_points, b.hit_points) << b.name;
-            if (b.x != -1) EXPECT_EQ(a.x, b.x) << b.name;
+            if (b.x != -1) {
+                EXPECT_EQ(a.x, b.x) << b.name;
+            }
             EXPECT_EQ(a.y, b.y) << b.name;
         }
     }
@@ -668,7 +670,9 @@ TEST(SetPieces, CratesLeverElevatorAndTheWayOut) {
         game.soldier_y = 300;
         update_elevator();
         ++frames;
-        if (!game.elevator_down) EXPECT_FALSE(game.riding_elevator);
+        if (!game.elevator_down) {
+            EXPECT_FALSE(game.riding_elevator);
+        }
     }
     EXPECT_EQ(frames, 625);
     // Boarding carries him at once; up he goes, never left of the elevator.

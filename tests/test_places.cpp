@@ -65,15 +65,15 @@ TEST(Places, AWritableGameFolderKeepsItsProgressFile) {
 TEST(Places, AnUnwritableGameFolderSendsTheProgressToTheUserFolder) {
     TempTree t;
     // No data/ folder at all can be written; the user folder is made on demand.
-    const std::string game = t.dir("game", false), user = (t.root / "xdg" / "vysadek").string();
-    plat::set_game_dir(game);
-    EXPECT_FALSE(plat::folder_writable(game + "/data"));
+    const std::string game_dir = t.dir("game", false), user = (t.root / "xdg" / "vysadek").string();
+    plat::set_game_dir(game_dir);
+    EXPECT_FALSE(plat::folder_writable(game_dir + "/data"));
     EXPECT_EQ(plat::place_progress_file("data/al0.dat", user), user + "/al0.dat");
     for (const char* name : {"data/al0.dat", "data\\al0.dat"}) EXPECT_EQ(plat::resolve(name), user + "/al0.dat");
-    EXPECT_EQ(plat::resolve("data/al1.dat"), game + "/data/al1.dat");  // only the progress file moves
+    EXPECT_EQ(plat::resolve("data/al1.dat"), game_dir + "/data/al1.dat");  // only the progress file moves
     EXPECT_FALSE(plat::read_first_int("data/al0.dat").has_value());    // nothing shipped, nothing seeded
     plat::write_number_line("data\\al0.dat", 5);
     EXPECT_EQ(read_file(user + "/al0.dat"), "5\r\n");
-    plat::set_game_dir(game);  // a new game directory starts without the move
-    EXPECT_EQ(plat::resolve("data/al0.dat"), game + "/data/al0.dat");
+    plat::set_game_dir(game_dir);  // a new game directory starts without the move
+    EXPECT_EQ(plat::resolve("data/al0.dat"), game_dir + "/data/al0.dat");
 }

@@ -204,8 +204,11 @@ TEST(GameMix, NoPartialAboveTenKilohertz) {
 TEST(GameMix, CategoriesKeepTheBalance) {
     const auto& lv = built().levels;
     const double guns = lv.at("weapon");
-    for (const auto& [name, lufs] : lv)
-        if (name != "explosion") EXPECT_LT(lufs, lv.at("explosion")) << name << " over the explosion";
+    for (const auto& [name, lufs] : lv) {
+        if (name != "explosion") {
+            EXPECT_LT(lufs, lv.at("explosion")) << name << " over the explosion";
+        }
+    }
     for (const char* name : {"creature", "pickup"}) {
         EXPECT_GE(guns - lv.at(name), 3.0) << name;
         EXPECT_LE(guns - lv.at(name), 6.0) << name;
@@ -231,9 +234,11 @@ TEST(GameMix, AutomaticGunsFireEveryEightyMilliseconds) {
 
 TEST(GameMix, CreaturesAndStepsCarryOnSmallSpeakers) {
     // Laptop speakers give little under 100 Hz; these must not live there.
-    for (const auto& w : built().waves)
-        if (w.category == "creature" || w.category == "swarm" || w.category == "step")
+    for (const auto& w : built().waves) {
+        if (w.category == "creature" || w.category == "swarm" || w.category == "step") {
             EXPECT_LE(share_below(w.samples, kRate, 100), 0.5) << w.label;
+        }
+    }
 }
 
 TEST(GameMix, CreatureLoopsAreAnOctaveApart) {

@@ -70,7 +70,7 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> w(std::cos(2 * kPi / len), -std::sin(2 * kPi / len));
+        std::complex<double> w(std::cos(2 * kPi / double(len)), -std::sin(2 * kPi / double(len)));
         for (size_t i = 0; i < n; i += len) {
             std::complex<double> v(1);
             for (size_t j = 0; j < len / 2; ++j) {
@@ -106,7 +106,7 @@ double loudest_lufs(const std::vector<float>& x, int rate, bool looped, double w
             best = std::max(best, sum);
         }
     }
-    return to_lufs(best / w);
+    return to_lufs(best / double(w));
 }
 
 double integrated_lufs(const std::vector<float>& left, const std::vector<float>& right, int rate) {
@@ -122,14 +122,14 @@ double integrated_lufs(const std::vector<float>& left, const std::vector<float>&
     for (long s = 0; s + block <= n; s += hop) {
         double sum = 0;
         for (long i = s; i < s + block; ++i) sum += sq[i];
-        blocks.push_back(sum / block);
+        blocks.push_back(sum / double(block));
     }
     auto gated_mean = [&](double gate_lufs) {
         double sum = 0;
         long count = 0;
         for (double b : blocks)
             if (to_lufs(b) > gate_lufs) sum += b, ++count;
-        return count ? sum / count : 0.0;
+        return count ? sum / double(count) : 0.0;
     };
     double ungated = gated_mean(-70.0);
     if (ungated <= 0) return -200.0;
@@ -151,14 +151,14 @@ std::vector<double> power_spectrum(const std::vector<float>& x) {
     size_t frames = 0;
     for (size_t s = 0; s == 0 || s + frame <= x.size(); s += hop) {
         for (size_t i = 0; i < frame; ++i) {
-            double hann = 0.5 - 0.5 * std::cos(2 * kPi * i / frame);
+            double hann = 0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(frame));
             buf[i] = s + i < x.size() ? x[s + i] * hann : 0.0;
         }
         fft(buf);
         for (size_t k = 0; k < power.size(); ++k) power[k] += std::norm(buf[k]);
         ++frames;
     }
-    for (double& p : power) p /= frames;
+    for (double& p : power) p /= double(frames);
     return power;
 }
 
@@ -167,7 +167,7 @@ double spectral_centre_hz(const std::vector<float>& x, int rate) {
     const double bin_hz = rate / 4096.0;
     double sum = 0, weighted = 0;
     for (size_t k = 1; k < p.size(); ++k) {
-        double f = k * bin_hz;
+        double f = double(k) * bin_hz;
         if (f < 40) continue;
         sum += p[k];
         weighted += p[k] * std::log2(f);
@@ -181,7 +181,7 @@ double share_below(const std::vector<float>& x, int rate, double hz) {
     double all = 0, low = 0;
     for (size_t k = 0; k < p.size(); ++k) {
         all += p[k];
-        if (k * bin_hz < hz) low += p[k];
+        if (double(k) * bin_hz < hz) low += p[k];
     }
     return all > 0 ? low / all : 0.0;
 }
@@ -210,7 +210,7 @@ std::vector<Partial> partials_above(const std::vector<float>& x, int rate, doubl
             if (std::labs(j - k) > 3) around.push_back(db[j]);
         std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
         if (db[k] - around[around.size() / 2] >= prominence_db)
-            found.push_back({k * bin_hz, db[k] - top});
+            found.push_back({double(k) * bin_hz, db[k] - top});
     }
     return found;
 }

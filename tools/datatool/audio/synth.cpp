@@ -503,7 +503,7 @@ void start_at_zero_crossing(std::vector<float>& x, int rate) {
         float prev = x[(i + n - 1) % n], cur = x[i];
         bool crossing = (prev < 0 && cur >= 0) || (prev > 0 && cur <= 0);
         if (!crossing) continue;
-        double cost = std::fabs(cur) + 1e-6 * std::labs(o);
+        double cost = std::fabs(cur) + 1e-6 * double(std::labs(o));
         if (cost < best_cost) best_cost = cost, best = i;
     }
     std::rotate(x.begin(), x.begin() + best, x.end());
