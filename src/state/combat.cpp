@@ -209,6 +209,9 @@ bool in_weapon_box(int32_t x, int32_t y) {
            y < game.soldier_y + 60;
 }
 
+// Levels 1 and 3: a pickup exists only on its own screen until it is taken.
+bool lying_here(const actor& p) { return !p.done && p.section == game.section; }
+
 void collect(actor& p, int wave, const Gains& g) {
     p.done = true;
     DXWaveList1.play(wave);
@@ -218,9 +221,8 @@ void collect(actor& p, int wave, const Gains& g) {
 // Levels 1 and 3: by section, in screen coordinates.
 void flip_screen_ammo_pickups() {
     for (actor& p : game.ammo_pickups) {
-        const bool here = !p.done && p.section == game.section;
-        if (here && in_ammo_box(p.x, p.y)) collect(p, 6, flip_screen_ammo);
-        if (!p.done && p.section == game.section) zbrane.draw("symbol_naboje", p.x, p.y);
+        if (lying_here(p) && in_ammo_box(p.x, p.y)) collect(p, 6, flip_screen_ammo);
+        if (lying_here(p)) zbrane.draw("symbol_naboje", p.x, p.y);
     }
 }
 
@@ -293,12 +295,12 @@ void update_weapon_pickups() {
         const int32_t health = game.level == 1 ? 50 : 20;
         for (int i = 0; i < count; ++i) {
             actor& p = game.weapon_pickups[i];
-            if (!p.done && p.section == game.section && in_weapon_box(p.x, p.y)) {
+            if (lying_here(p) && in_weapon_box(p.x, p.y)) {
                 p.done = true;
                 DXWaveList1.play(7);
                 give_weapon(health);
             }
-            if (!p.done && p.section == game.section) zbrane.draw("symbol_zbrane", p.x, p.y);
+            if (lying_here(p)) zbrane.draw("symbol_zbrane", p.x, p.y);
         }
     } else if (game.level == 4) {
         actor& p = game.weapon_pickups[0];
