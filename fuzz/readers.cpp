@@ -37,7 +37,7 @@ void picture_list(const uint8_t* data, size_t size) {
     static bool ready = (IMG_Init(IMG_INIT_PNG), true);
     (void)ready;
     refusing_is_fine([&] {
-        for (const auto& item : plat::parse_list_file(bytes(data, size), "fuzz.dat", "VYSPIC1", true))
+        for (const auto& item : plat::parse_list_file(bytes(data, size), "fuzz.dat", plat::picture_list_magic, true))
             plat::decode_picture(item, "fuzz.dat");
     });
 }

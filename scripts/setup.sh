@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-          libsdl2-image-dev librsvg2-dev libmp3lame-dev libgtest-dev
+          libsdl2-image-dev libzstd-dev librsvg2-dev libmp3lame-dev libgtest-dev
           fonts-roboto-unhinted fonts-dejavu-core appstream desktop-file-utils)
 
 missing=()

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <zstd.h>
+
 #include "../fuzz/readers.h"
 #include "levels/levels.h"
 #include "platform/error.h"
@@ -44,6 +46,24 @@ std::string list_file(const char* magic, const std::vector<std::pair<std::string
         s += le32(uint32_t(data.size())) + data;
     }
     return s;
+}
+
+// A picture list item's data: its size, then packed pixels.
+std::string picture(uint32_t w, uint32_t h, const std::string& pixels) {
+    std::string packed(ZSTD_compressBound(pixels.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), pixels.data(), pixels.size(), 1));
+    return le32(w) + le32(h) + packed;
+}
+
+// The built list with one byte in the middle of picture `name`'s packed
+// pixels turned over: its size still reads right.
+std::string with_damaged_picture(const std::string& list, const std::string& name) {
+    std::string d = read_file(built_game_dir() + "/" + list);
+    const size_t at = d.find(le16(uint32_t(name.size())) + name);
+    const size_t data = at + 2 + name.size() + 4;  // the flag and key, then the length
+    const uint32_t len = uint8_t(d[data]) | uint8_t(d[data + 1]) << 8 | uint8_t(d[data + 2]) << 16;
+    d[data + 4 + 8 + len / 2] ^= 0x55;
+    return d;
 }
 
 // A 16-bit mono WAV of n silent samples.
@@ -93,10 +113,16 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"data/zelvan.dat", "<dir>", "", "not a file"},
         {"data/dil0_zv.dxg", "<dir>", "", "not a file"},
         {"data/intro.mp3", "<dir>", "", "not a file"},
-        {"data/zbrane.dat", list_file("VYSPIC1", {}, true), "", "no items"},
-        {"data/zbrane.dat", list_file("VYSPIC1", {{"x", "junk"}}, true), "", "not a PNG"},
-        {"data/zelvan.dat", list_file("VYSPIC1", {}, true).substr(0, 10), "", "ends too early"},
-        {"data/zbrane.dat", std::string("VYSPIC1\0\xff\xff\xff\x7f", 12), "", "ends too early"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {}, true), "", "no items"},
+        {"data/zbrane.dat", list_file("VYSPIC1", {{"x", "junk"}}, true), "", "not a list file"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", "junk"}}, true), "", "has no size"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", picture(20000, 1, "")}}, true), "", "20000 x 1"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", picture(2, 2, "abc")}}, true), "", "do not fill 2 x 2"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", le32(1) + le32(1) + "junk"}}, true), "", "do not fill"},
+        // Found when the title is first drawn, not when the list is read.
+        {"data/zelvan.dat", with_damaged_picture("data/zelvan.dat", "demo"), "", "'demo' is damaged"},
+        {"data/zelvan.dat", list_file("VYSPIC2", {}, true).substr(0, 10), "", "ends too early"},
+        {"data/zbrane.dat", std::string("VYSPIC2\0\xff\xff\xff\x7f", 12), "", "ends too early"},
         {"data/dil0_zv.dxg", list_file("VYSWAV1", {{"a", wav(10)}, {"b", "RIFF...."}}, false), "",
          "not a WAV"},
         {"data/intro.mp3", not_music, "", "no music"},

@@ -1,4 +1,6 @@
 // Bitmaps for the terrain: load a BMP, size, opaque copy, one-pixel read.
+// Only whether a pixel is pure black (solid) matters to the game, so that is
+// all a bitmap keeps: one byte a pixel.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,22 +23,21 @@ public:
     void load_bytes(const std::vector<uint8_t>& data, const std::string& path);
     int width() const { return w_; }
     int height() const { return h_; }
-    // Resizing keeps the pixels that still fit; new pixels are white.
+    // Resizing keeps the pixels that still fit; new pixels are open (white).
     void set_size(int w, int h);
     // Copies src whole onto this bitmap with its top-left at (x, y), clipped.
     void copy_from(const Bitmap& src, int x, int y);
-    // A point outside the bitmap reads as a colour that is never black.
-    uint32_t pixel(int x, int y) const {
-        if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0xFFFFFFFF;
-        return px_[size_t(y) * w_ + x];
+    // Pure black. A point outside the bitmap is never solid.
+    bool solid(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
+        return solid_[size_t(y) * size_t(w_) + size_t(x)] != 0;
     }
-    bool solid(int x, int y) const { return pixel(x, y) == 0; }
     // For tests and tools: build from 0xRRGGBB pixels.
-    void assign(int w, int h, std::vector<uint32_t> px);
+    void assign(int w, int h, const std::vector<uint32_t>& px);
 
 private:
     int w_ = 0, h_ = 0;
-    std::vector<uint32_t> px_;
+    std::vector<uint8_t> solid_;  // 1 where the pixel is pure black
 };
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// Picture lists: named pictures loaded whole from a list file, drawn plain
-// (top-left at a point) or turned (scaled, mirrored, rotated, blended).
+// Picture lists: named pictures from a list file, drawn plain (top-left at
+// a point) or turned (scaled, mirrored, rotated, blended).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -7,34 +7,68 @@
 #include <unordered_map>
 #include <vector>
 
+#include "listfile.h"
+#include "picture_format.h"
+
 namespace plat {
+
+// An allocator that leaves new elements unset: pixel buffers are written
+// whole right after they are made, so clearing them first is wasted time.
+template <class T>
+struct NoInit : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoInit<U>;
+    };
+    NoInit() = default;
+    template <class U>
+    NoInit(const NoInit<U>&) {}
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 struct Picture {
     std::string name;
     int w = 0, h = 0;
     bool transparent = false;
-    uint32_t key = 0;                 // 0xRRGGBB
-    std::vector<uint32_t> argb;       // premultiplied, key pixels cleared
-    // Per row, runs of visible pixels: start, length, and whether every pixel
-    // of the run is fully opaque (then it is copied, else blended).
+    uint32_t key = 0;                                // 0xRRGGBB
+    std::vector<uint32_t, NoInit<uint32_t>> argb;    // premultiplied, key pixels cleared
+    // Runs of visible pixels: start, length, and whether every pixel of the
+    // run is fully opaque (then it is copied, else blended). Row y's runs are
+    // runs[row_runs[y]] up to runs[row_runs[y + 1]].
     struct Run { int x, len; bool solid; };
-    std::vector<std::vector<Run>> runs;
+    std::vector<Run> runs;
+    std::vector<uint32_t> row_runs;
 };
 
+// A list keeps its pictures packed and unpacks each one the first time it is
+// drawn (a few milliseconds for a whole screen), so loading a list costs
+// little more than reading its file, and pictures never shown take no room.
 class PictureList {
 public:
     explicit PictureList(std::string name) : name_(std::move(name)) {}
     // Replaces the whole content with the list file (game name, e.g.
-    // "data\al1.dat"). Throws plat::Error naming the file.
+    // "data\al1.dat"). Throws plat::Error naming the file. Every item's size
+    // is checked here; damaged pixels are found when they are unpacked.
     void load(const std::string& game_file);
-    // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks it.
+    // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks
+    // it, or naming the file and the picture when its pixels are damaged.
     const Picture& find(const std::string& name) const;
     bool has(const std::string& name) const { return index_.count(name) != 0; }
     size_t size() const { return items_.size(); }
-    const Picture& item(size_t i) const { return *items_[i]; }
+    const Picture& item(size_t i) const;
     const std::string& name() const { return name_; }
+    // Pictures unpacked so far.
+    size_t unpacked() const;
 
-    // Top-left at (x, y), clipped at the surface edges.
+    // Top-left at (x, y), clipped at the surface edges. A picture wholly off
+    // the surface is not unpacked.
     void draw(const std::string& pic, int x, int y) const;
     // Scaled to |w| x h (a negative w mirrors left-right), the picture point
     // (rx*|w|, ry*h) placed at (x, y), turned clockwise by angle/256 of a
@@ -43,23 +77,31 @@ public:
                      int angle, int alpha) const;
 
 private:
+    struct Entry {
+        int w = 0, h = 0;                      // known before unpacking
+        mutable ListItem packed;               // emptied once unpacked
+        mutable std::unique_ptr<Picture> pic;  // unpacked on first use
+    };
+    const Entry& entry(const std::string& name) const;
+    const Picture& unpack(const Entry& e) const;
+
     std::string name_;
     std::string file_;  // the file last loaded, for messages
-    std::vector<std::unique_ptr<Picture>> items_;
+    std::vector<Entry> items_;
     std::unordered_map<std::string, size_t> index_;
 };
 
-// Builds a picture from straight (not premultiplied) RGBA8 pixels; used by
-// the loader and by tests.
+// Builds a picture from straight (not premultiplied) RGBA8 pixels; used for
+// text and by tests.
 std::unique_ptr<Picture> make_picture(std::string name, int w, int h, const uint8_t* rgba,
                                       bool transparent, uint32_t key);
-// The largest width or height a picture may claim.
-constexpr uint32_t max_picture_side = 16384;
-struct ListItem;
-// What is wrong with a PNG's header ("" when nothing): not a PNG, or a size
-// its data cannot hold. Checked before anything is decoded.
-std::string png_header_problem(const std::vector<uint8_t>& png);
-// Decodes one list item. Throws plat::Error naming `path` and the picture.
+// Fills in the runs of a picture whose pixels are set.
+void find_runs(Picture& p);
+// What is wrong with a list item's picture header ("" when nothing): too
+// short, a size out of range, or packed pixels of another size. Checked
+// before anything is unpacked.
+std::string picture_header_problem(const std::vector<uint8_t>& data);
+// Unpacks one list item. Throws plat::Error naming `path` and the picture.
 std::unique_ptr<Picture> decode_picture(const ListItem& item, const std::string& path);
 
 void blit(const Picture& p, int x, int y);

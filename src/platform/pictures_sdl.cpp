@@ -1,8 +1,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <zstd.h>
+
 #include <cstring>
 
+#include "display.h"
 #include "error.h"
 #include "journal.h"
 #include "listfile.h"
@@ -26,70 +29,112 @@ std::unique_ptr<Picture> picture_from_surface(SDL_Surface* s, const std::string&
     return pic;
 }
 
-std::string png_header_problem(const std::vector<uint8_t>& d) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (d.size() < 33 || std::memcmp(d.data(), signature, 8) != 0 ||
-        std::memcmp(d.data() + 12, "IHDR", 4) != 0)
-        return "is not a PNG picture";
-    auto be32 = [&](size_t o) {
-        return uint32_t(d[o]) << 24 | uint32_t(d[o + 1]) << 16 | uint32_t(d[o + 2]) << 8 | d[o + 3];
-    };
-    const uint64_t w = be32(16), h = be32(20);
-    // Deflate packs at most about 1032 to 1, so a header that claims more
-    // pixels than that is damaged, whatever it says; no picture of the game
-    // comes near the side limit.
-    if (w == 0 || h == 0 || w > max_picture_side || h > max_picture_side ||
-        (w * 4 + 1) * h > uint64_t(d.size()) * 1032)
-        return "claims " + std::to_string(w) + " x " + std::to_string(h) +
-               " pixels, more than its data can hold";
+namespace {
+uint32_t le32(const std::vector<uint8_t>& d, size_t o) {
+    return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24;
+}
+}  // namespace
+
+std::string picture_header_problem(const std::vector<uint8_t>& d) {
+    if (d.size() < picture_header_size) return "is damaged (it has no size)";
+    const uint32_t w = le32(d, 0), h = le32(d, 4);
+    if (w == 0 || h == 0 || w > max_picture_side || h > max_picture_side)
+        return "claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    // The frame says how much it unpacks to, so a picture whose pixels do not
+    // fill its size is refused before anything is reserved for it.
+    const unsigned long long content =
+        ZSTD_getFrameContentSize(d.data() + picture_header_size, d.size() - picture_header_size);
+    if (content != uint64_t(w) * h * 4)
+        return "is damaged (its pixels do not fill " + std::to_string(w) + " x " + std::to_string(h) + ")";
     return "";
 }
 
 std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& path) {
-    const std::string problem = png_header_problem(it.data);
+    const std::string problem = picture_header_problem(it.data);
     if (!problem.empty()) throw Error(path + ": picture '" + it.name + "' " + problem);
-    SDL_RWops* rw = SDL_RWFromConstMem(it.data.data(), int(it.data.size()));
-    SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-    if (!s) throw Error(path + ": picture '" + it.name + "' cannot be decoded");
-    auto pic = picture_from_surface(s, it.name, it.flag, it.key);
-    if (!pic) throw Error(path + ": picture '" + it.name + "' cannot be converted");
-    return pic;
+    auto p = std::make_unique<Picture>();
+    p->name = it.name;
+    p->w = int(le32(it.data, 0));
+    p->h = int(le32(it.data, 4));
+    p->transparent = it.flag;
+    p->key = it.key;
+    p->argb.resize(size_t(p->w) * size_t(p->h));
+    // One context serves every picture: the game unpacks on its own thread only.
+    static ZSTD_DCtx* dctx = ZSTD_createDCtx();
+    if (!dctx) throw Error("out of memory unpacking " + path);
+    const size_t bytes = p->argb.size() * 4;
+    const size_t got = ZSTD_decompressDCtx(dctx, p->argb.data(), bytes, it.data.data() + picture_header_size,
+                                           it.data.size() - picture_header_size);
+    if (ZSTD_isError(got) || got != bytes)
+        throw Error(path + ": picture '" + it.name + "' is damaged (its pixels cannot be unpacked)");
+    find_runs(*p);
+    return p;
 }
 
 void PictureList::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
-    std::vector<ListItem> items = read_list_file(path, "VYSPIC1", true);
-    std::vector<std::unique_ptr<Picture>> pics;
+    std::vector<ListItem> items = read_list_file(path, picture_list_magic, true);
+    std::vector<Entry> entries;
+    entries.reserve(items.size());
     std::unordered_map<std::string, size_t> index;
     for (auto& it : items) {
-        auto pic = decode_picture(it, path);
-        index[it.name] = pics.size();
-        pics.push_back(std::move(pic));
+        const std::string problem = picture_header_problem(it.data);
+        if (!problem.empty()) throw Error(path + ": picture '" + it.name + "' " + problem);
+        index[it.name] = entries.size();
+        Entry e;
+        e.w = int(le32(it.data, 0));
+        e.h = int(le32(it.data, 4));
+        e.packed = std::move(it);
+        entries.push_back(std::move(e));
     }
-    items_ = std::move(pics);
+    items_ = std::move(entries);
     index_ = std::move(index);
     file_ = path;
 }
 
-const Picture& PictureList::find(const std::string& name) const {
-    auto it = index_.find(name);
-    if (it == index_.end()) throw Error("Image '" + name + "' not found" + (file_.empty() ? "" : " in " + file_));
-    return *items_[it->second];
+const Picture& PictureList::unpack(const Entry& e) const {
+    if (!e.pic) {
+        e.pic = decode_picture(e.packed, file_);
+        // The packed bytes are not needed again.
+        std::vector<uint8_t>().swap(e.packed.data);
+    }
+    return *e.pic;
 }
 
+const Picture& PictureList::item(size_t i) const { return unpack(items_.at(i)); }
+
+size_t PictureList::unpacked() const {
+    size_t n = 0;
+    for (const Entry& e : items_) n += e.pic != nullptr;
+    return n;
+}
+
+const PictureList::Entry& PictureList::entry(const std::string& name) const {
+    auto it = index_.find(name);
+    if (it == index_.end()) throw Error("Image '" + name + "' not found" + (file_.empty() ? "" : " in " + file_));
+    return items_[it->second];
+}
+
+const Picture& PictureList::find(const std::string& name) const { return unpack(entry(name)); }
+
 void PictureList::draw(const std::string& pic, int x, int y) const {
-    const Picture& p = find(pic);
-    journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," +
-                  std::to_string(x) + "," + std::to_string(y) + "]");
-    blit(p, x, y);
+    const Entry& e = entry(pic);
+    if (journal().enabled)
+        journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," + std::to_string(x) + "," +
+                      std::to_string(y) + "]");
+    // The scrolling levels draw every backdrop of the world each frame; only
+    // those in view are unpacked.
+    if (int64_t(x) >= screen_w || int64_t(y) >= screen_h || int64_t(x) + e.w <= 0 || int64_t(y) + e.h <= 0) return;
+    blit(unpack(e), x, y);
 }
 
 void PictureList::draw_turned(const std::string& pic, int x, int y, int w, int h, double rx,
                               double ry, int angle, int alpha) const {
     const Picture& p = find(pic);
-    journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," +
-                  std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                  std::to_string(h) + "," + std::to_string(angle) + "]");
+    if (journal().enabled)
+        journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," + std::to_string(x) + "," +
+                      std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) + "," +
+                      std::to_string(angle) + "]");
     blit_turned(p, x, y, w, h, rx, ry, angle, alpha);
 }
 

@@ -45,39 +45,46 @@ std::unique_ptr<Picture> make_picture(std::string name, int w, int h, const uint
     p->h = h;
     p->transparent = transparent;
     p->key = key;
-    p->argb.resize(size_t(w) * h);
-    p->runs.resize(h);
-    for (int y = 0; y < h; ++y) {
-        int run_start = -1;
-        bool run_solid = true;
-        for (int x = 0; x <= w; ++x) {
-            uint32_t v = 0;
-            if (x < w) {
-                const uint8_t* s = rgba + (size_t(y) * w + x) * 4;
-                uint32_t r = s[0], g = s[1], b = s[2], a = transparent ? s[3] : 255;
-                if (transparent && ((r << 16) | (g << 8) | b) == key) a = 0;
-                r = (r * a + 127) / 255;
-                g = (g * a + 127) / 255;
-                b = (b * a + 127) / 255;
-                v = (a << 24) | (r << 16) | (g << 8) | b;
-                p->argb[size_t(y) * w + x] = v;
+    p->argb.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < p->argb.size(); ++i) {
+        const uint8_t* s = rgba + i * 4;
+        p->argb[i] = stored_pixel(s[0], s[1], s[2], s[3], transparent, key);
+    }
+    find_runs(*p);
+    return p;
+}
+
+void find_runs(Picture& p) {
+    p.runs.clear();
+    p.row_runs.assign(size_t(p.h) + 1, 0);
+    if (!p.transparent) {
+        // Drawn whole: one opaque run a row.
+        p.runs.assign(size_t(p.h), Picture::Run{0, p.w, true});
+        for (int y = 0; y <= p.h; ++y) p.row_runs[size_t(y)] = uint32_t(y);
+        return;
+    }
+    for (int y = 0; y < p.h; ++y) {
+        p.row_runs[size_t(y)] = uint32_t(p.runs.size());
+        const uint32_t* row = p.argb.data() + size_t(y) * size_t(p.w);
+        int x = 0;
+        while (x < p.w) {
+            const uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
             }
-            bool visible = (v >> 24) != 0;
-            bool solid = (v >> 24) == 255;
-            if (visible && run_start >= 0 && solid != run_solid) {
-                p->runs[y].push_back({run_start, x - run_start, run_solid});
-                run_start = -1;
+            const bool solid = a == 255;
+            int end = x + 1;
+            while (end < p.w) {
+                const uint32_t b = row[end] >> 24;
+                if (b == 0 || (b == 255) != solid) break;
+                ++end;
             }
-            if (visible && run_start < 0) {
-                run_start = x;
-                run_solid = solid;
-            } else if (!visible && run_start >= 0) {
-                p->runs[y].push_back({run_start, x - run_start, run_solid});
-                run_start = -1;
-            }
+            p.runs.push_back({x, end - x, solid});
+            x = end;
         }
     }
-    return p;
+    p.row_runs[size_t(p.h)] = uint32_t(p.runs.size());
 }
 
 void blit(const Picture& p, int x, int y) {
@@ -86,11 +93,13 @@ void blit(const Picture& p, int x, int y) {
     for (int dy = y0; dy < y1; ++dy) {
         int sy = dy - y;
         uint32_t* drow = s.row(dy);
-        const uint32_t* srow = p.argb.data() + size_t(sy) * p.w;
-        for (const auto& run : p.runs[sy]) {
-            int a = std::max(x + run.x, 0), b = std::min(x + run.x + run.len, screen_w);
+        const uint32_t* srow = p.argb.data() + size_t(sy) * size_t(p.w);
+        const Picture::Run* run = p.runs.data() + p.row_runs[size_t(sy)];
+        const Picture::Run* last = p.runs.data() + p.row_runs[size_t(sy) + 1];
+        for (; run != last; ++run) {
+            int a = std::max(x + run->x, 0), b = std::min(x + run->x + run->len, screen_w);
             if (a >= b) continue;
-            if (run.solid) {
+            if (run->solid) {
                 // The top byte of a surface pixel is never read.
                 std::memcpy(drow + a, srow + (a - x), size_t(b - a) * sizeof(uint32_t));
             } else {
@@ -146,8 +155,9 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    journal().add("[\"rect\"," + std::to_string(x1) + "," + std::to_string(y1) + "," +
-                  std::to_string(x2) + "," + std::to_string(y2) + "]");
+    if (journal().enabled)
+        journal().add("[\"rect\"," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
+                      "," + std::to_string(y2) + "]");
     Surface& s = back_surface();
     for (int y = std::max(y1, 0); y < std::min(y2, screen_h); ++y) {
         uint32_t* row = s.row(y);

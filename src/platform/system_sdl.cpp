@@ -499,7 +499,8 @@ void save_screenshot(const std::string& path) {
 }
 
 void Canvas::text_out(int x, int y, const std::string& utf8) {
-    journal().add("[\"text\"," + json_string(utf8) + "," + std::to_string(x) + "," + std::to_string(y) + "]");
+    if (journal().enabled)
+        journal().add("[\"text\"," + json_string(utf8) + "," + std::to_string(x) + "," + std::to_string(y) + "]");
     if (utf8.empty()) return;
     int num = font_name == "Arial Black" ? 0 : 1;
     TextKey key{num, font_size, font_color, utf8};

@@ -2,6 +2,7 @@
 // wrote: picture lists, terrain bitmaps, the progress file, review pictures.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,17 +41,18 @@ uint32_t u16(const std::string& d, size_t at) {
     return static_cast<uint8_t>(d.at(at)) | (static_cast<uint8_t>(d.at(at + 1)) << 8);
 }
 uint32_t u32(const std::string& d, size_t at) { return u16(d, at) | (u16(d, at + 2) << 16); }
-uint32_t be32(const std::string& d, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(d.at(at + i));
-    return v;
-}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
 
 struct Item {
     std::string name;
     int transparent = -1;
     int key[3] = {-1, -1, -1};
-    std::string png;
+    Pixels px;  // as stored: premultiplied, bytes r, g, b, a
 };
 
 // Reads a picture list as the game does; fails the test on a malformed file.
@@ -59,7 +61,7 @@ std::vector<Item> read_piclist(const fs::path& p) {
     std::vector<Item> items;
     EXPECT_GE(d.size(), 12u);
     if (d.size() < 12) return items;
-    EXPECT_EQ(d.substr(0, 8), std::string("VYSPIC1\0", 8));
+    EXPECT_EQ(d.substr(0, 8), std::string("VYSPIC2\0", 8));
     uint32_t n = u32(d, 8);
     size_t pos = 12;
     for (uint32_t i = 0; i < n; ++i) {
@@ -70,19 +72,20 @@ std::vector<Item> read_piclist(const fs::path& p) {
         it.transparent = static_cast<uint8_t>(d.at(pos));
         for (int k = 0; k < 3; ++k) it.key[k] = static_cast<uint8_t>(d.at(pos + 1 + k));
         uint32_t plen = u32(d, pos + 4);
-        it.png = d.substr(pos + 8, plen);
+        it.px.width = static_cast<int>(u32(d, pos + 8));
+        it.px.height = static_cast<int>(u32(d, pos + 12));
+        const size_t count = static_cast<size_t>(it.px.width) * static_cast<size_t>(it.px.height);
+        std::vector<uint32_t> argb(count);
+        const size_t got = ZSTD_decompress(argb.data(), count * 4, d.data() + pos + 16, plen - 8);
+        EXPECT_EQ(got, count * 4) << it.name << ": " << (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short");
+        for (uint32_t v : argb)
+            for (int shift : {16, 8, 0, 24}) it.px.rgba.push_back(static_cast<uint8_t>(v >> shift));
         pos += 8 + plen;
         items.push_back(it);
     }
     EXPECT_EQ(pos, d.size()) << "trailing bytes in " << p;
     return items;
 }
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
 
 Pixels decode_png(const std::string& png) {
     png_image img;
@@ -101,31 +104,34 @@ Pixels decode_png(const std::string& png) {
     return px;
 }
 
-// A terrain BMP read by its header: 24 bits, uncompressed, rows bottom-up.
+// A terrain BMP read by its header: 1 bit a pixel, palette black then
+// white, uncompressed, rows bottom-up.
 struct Bmp {
     int width = 0, height = 0;
     std::string d;
     uint32_t offset = 0, row = 0;
     bool solid(int x, int y) const {
-        size_t at = offset + static_cast<size_t>(height - 1 - y) * row + static_cast<size_t>(x) * 3;
-        return d.at(at) == 0 && d.at(at + 1) == 0 && d.at(at + 2) == 0;
+        size_t at = offset + static_cast<size_t>(height - 1 - y) * row + static_cast<size_t>(x) / 8;
+        return ((static_cast<uint8_t>(d.at(at)) >> (7 - x % 8)) & 1) == 0;
     }
 };
 
 Bmp read_bmp(const fs::path& p) {
     Bmp b;
     b.d = read(p);
-    EXPECT_GE(b.d.size(), 54u);
-    if (b.d.size() < 54) return b;
+    EXPECT_GE(b.d.size(), 62u);
+    if (b.d.size() < 62) return b;
     EXPECT_EQ(b.d.substr(0, 2), "BM");
     EXPECT_EQ(u32(b.d, 2), b.d.size());
     EXPECT_EQ(u32(b.d, 14), 40u);  // BITMAPINFOHEADER
-    EXPECT_EQ(u16(b.d, 28), 24u);
+    EXPECT_EQ(u16(b.d, 28), 1u);
     EXPECT_EQ(u32(b.d, 30), 0u);  // uncompressed
+    EXPECT_EQ(u32(b.d, 54), 0x000000u);  // palette: black
+    EXPECT_EQ(u32(b.d, 58), 0xFFFFFFu);  // and white
     b.width = static_cast<int>(u32(b.d, 18));
     b.height = static_cast<int>(u32(b.d, 22));
     b.offset = u32(b.d, 10);
-    b.row = (static_cast<uint32_t>(b.width) * 3 + 3) & ~3u;
+    b.row = (static_cast<uint32_t>(b.width) + 31) / 32 * 4;
     EXPECT_EQ(b.d.size(), b.offset + static_cast<size_t>(b.row) * b.height);
     return b;
 }
@@ -266,37 +272,34 @@ TEST_F(DataTool, PictureListRoundTrips) {
         EXPECT_EQ(it.key[0], want[i].key);
         EXPECT_EQ(it.key[1], want[i].key);
         EXPECT_EQ(it.key[2], want[i].key);
-        ASSERT_GE(it.png.size(), 26u);
-        EXPECT_EQ(be32(it.png, 16), static_cast<uint32_t>(want[i].width));
-        EXPECT_EQ(be32(it.png, 20), static_cast<uint32_t>(want[i].height));
-        EXPECT_EQ(it.png[24], 8);  // bit depth
-        EXPECT_EQ(it.png[25], 6);  // RGBA, also for fully opaque pictures
+        EXPECT_EQ(it.px.width, want[i].width);
+        EXPECT_EQ(it.px.height, want[i].height);
     }
 
-    // Half-covered red is stored as straight red with half alpha, not as
-    // cairo's premultiplied dark red.
-    Pixels white = decode_png(items[0].png);
+    // Half-covered red is stored premultiplied once, from straight red (red
+    // as strong as alpha), not from cairo's already premultiplied dark red.
+    const Pixels& white = items[0].px;
     const uint8_t* p = white.at(6, 3);
-    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[0], p[3]);
     EXPECT_EQ(p[1], 0);
     EXPECT_NEAR(p[3], 128, 1);
     // An opaque picture is composited onto black: alpha 255, colour darkened.
-    Pixels back = decode_png(items[2].png);
+    const Pixels& back = items[2].px;
     for (size_t i = 3; i < back.rgba.size(); i += 4) EXPECT_EQ(back.rgba[i], 255);
     EXPECT_NEAR(back.at(1, 1)[0], 128, 1);
 
-    // Placeholders: a visible box, never in the key colour, nor see-through
-    // where the box is.
+    // Placeholders: a visible box, never in the key colour (which would be
+    // cleared), nor see-through where the box is.
     for (int i : {3, 4}) {
         SCOPED_TRACE(items[i].name);
-        Pixels ph = decode_png(items[i].png);
-        int key = items[i].key[0], keyed = 0, opaque = 0;
+        const Pixels& ph = items[i].px;
+        int cleared = 0, opaque = 0;
         for (size_t k = 0; k < ph.rgba.size(); k += 4) {
-            keyed += ph.rgba[k] == key && ph.rgba[k + 1] == key && ph.rgba[k + 2] == key;
+            cleared += ph.rgba[k + 3] == 0;
             opaque += ph.rgba[k + 3] == 255;
         }
         if (items[i].transparent) {
-            EXPECT_EQ(keyed, 0);
+            EXPECT_EQ(cleared, 0);
         }
         EXPECT_GT(opaque, static_cast<int>(ph.rgba.size() / 4 / 2));
     }
@@ -319,7 +322,7 @@ TEST_F(DataTool, TerrainIsIncludedIntoPicturesAndRestyled) {
     ASSERT_EQ(r.code, 0) << r.err;
     auto items = read_piclist(out / "data/t.dat");
     ASSERT_EQ(items.size(), 2u);
-    Pixels p = decode_png(items[0].png);
+    const Pixels& p = items[0].px;
     for (int y = 0; y < 10; ++y) {
         SCOPED_TRACE("row " + std::to_string(y));
         const uint8_t* px = p.at(4, y);
@@ -331,7 +334,7 @@ TEST_F(DataTool, TerrainIsIncludedIntoPicturesAndRestyled) {
             EXPECT_EQ(px[1], 255);  // restyled by the picture's own CSS
         }
     }
-    Pixels twice = decode_png(items[1].png);
+    const Pixels& twice = items[1].px;
     EXPECT_EQ(twice.at(4, 0)[3], 255);  // the shifted copy
     EXPECT_EQ(twice.at(4, 9)[3], 255);  // the plain copy
 }
@@ -353,10 +356,6 @@ TEST_F(DataTool, TerrainIsThresholdedToBlackAndWhite) {
     Bmp b = read_bmp(out / "levely/m.bmp");
     ASSERT_EQ(b.width, 1024);
     ASSERT_EQ(b.height, 768);
-    for (size_t i = b.offset; i < b.d.size(); ++i) {
-        uint8_t v = static_cast<uint8_t>(b.d[i]);
-        ASSERT_TRUE(v == 0 || v == 255) << "byte " << i << " is " << int(v);
-    }
     struct Probe {
         int x, y;
         bool solid;

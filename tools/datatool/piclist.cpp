@@ -7,7 +7,10 @@
 #include <future>
 #include <thread>
 
+#include <zstd.h>
+
 #include "build.h"
+#include "picture_format.h"
 #include "raster.h"
 #include "terrain.h"
 
@@ -15,7 +18,7 @@ namespace datatool {
 
 namespace {
 
-const char kMagic[8] = {'V', 'Y', 'S', 'P', 'I', 'C', '1', '\0'};
+const char* const kMagic = plat::picture_list_magic;
 
 void put_u16(std::vector<uint8_t>& o, uint32_t v) {
     o.push_back(v & 255);
@@ -47,17 +50,67 @@ std::string num(double v) {
 
 }  // namespace
 
+PicItem make_item(const std::string& name, catalogue::Key key, const Image& img) {
+    PicItem it;
+    it.name = name;
+    it.transparent = key != catalogue::Key::Opaque;
+    std::fill(it.key, it.key + 3, static_cast<uint8_t>(key == catalogue::Key::White ? 255 : 0));
+    const uint32_t k = static_cast<uint32_t>(it.key[0]) << 16 | static_cast<uint32_t>(it.key[1]) << 8 | it.key[2];
+    it.width = img.width;
+    it.height = img.height;
+    it.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    for (size_t i = 0; i < it.pixels.size(); ++i) {
+        const uint8_t* p = &img.rgba[i * 4];
+        it.pixels[i] = plat::stored_pixel(p[0], p[1], p[2], p[3], it.transparent, k);
+    }
+    return it;
+}
+
+Image straight(const PicItem& it) {
+    Image img;
+    img.width = it.width;
+    img.height = it.height;
+    img.rgba.resize(it.pixels.size() * 4);
+    for (size_t i = 0; i < it.pixels.size(); ++i) {
+        const uint32_t v = it.pixels[i], a = v >> 24;
+        uint8_t* p = &img.rgba[i * 4];
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t pm = (v >> (16 - 8 * c)) & 255;
+            p[c] = static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (pm * 255 + a / 2) / a));
+        }
+        p[3] = static_cast<uint8_t>(a);
+    }
+    return img;
+}
+
 std::vector<uint8_t> encode_piclist(const std::vector<PicItem>& items) {
     std::vector<uint8_t> o(kMagic, kMagic + 8);
     put_u32(o, static_cast<uint32_t>(items.size()));
+    ZSTD_CCtx* cctx = ZSTD_createCCtx();
+    if (!cctx) throw Error("out of memory packing pictures");
+    // Level 9 packs the pictures smaller than PNG did and still unpacks at
+    // several GB/s; the checksum lets the game refuse damaged pixels.
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 9);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 1);
     for (const auto& it : items) {
         put_u16(o, static_cast<uint32_t>(it.name.size()));
         o.insert(o.end(), it.name.begin(), it.name.end());
         o.push_back(it.transparent ? 1 : 0);
         o.insert(o.end(), it.key, it.key + 3);
-        put_u32(o, static_cast<uint32_t>(it.png.size()));
-        o.insert(o.end(), it.png.begin(), it.png.end());
+        const size_t raw = it.pixels.size() * 4;
+        std::vector<uint8_t> packed(ZSTD_compressBound(raw));
+        const size_t n = ZSTD_compress2(cctx, packed.data(), packed.size(), it.pixels.data(), raw);
+        if (ZSTD_isError(n)) {
+            ZSTD_freeCCtx(cctx);
+            throw Error("cannot pack picture '" + it.name + "': " + ZSTD_getErrorName(n));
+        }
+        put_u32(o, static_cast<uint32_t>(plat::picture_header_size + n));
+        put_u32(o, static_cast<uint32_t>(it.width));
+        put_u32(o, static_cast<uint32_t>(it.height));
+        o.insert(o.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n));
     }
+    ZSTD_freeCCtx(cctx);
     return o;
 }
 
@@ -84,18 +137,22 @@ std::vector<PicItem> decode_piclist(const std::string& d, const std::string& sou
         for (auto& k : it.key) k = static_cast<uint8_t>(u8());
         uint32_t plen = u32();
         need(plen);
-        it.png.assign(d.begin() + static_cast<std::ptrdiff_t>(pos), d.begin() + static_cast<std::ptrdiff_t>(pos + plen));
-        pos += plen;
+        const size_t end = pos + plen;
+        if (plen < plat::picture_header_size) throw Error(source + ": picture '" + it.name + "' has no size");
+        it.width = static_cast<int>(u32());
+        it.height = static_cast<int>(u32());
+        if (it.width <= 0 || it.height <= 0 || static_cast<uint32_t>(it.width) > plat::max_picture_side ||
+            static_cast<uint32_t>(it.height) > plat::max_picture_side)
+            throw Error(source + ": picture '" + it.name + "' has a size out of range");
+        it.pixels.resize(static_cast<size_t>(it.width) * static_cast<size_t>(it.height));
+        const size_t got = ZSTD_decompress(it.pixels.data(), it.pixels.size() * 4, d.data() + pos, end - pos);
+        if (ZSTD_isError(got) || got != it.pixels.size() * 4)
+            throw Error(source + ": picture '" + it.name + "' cannot be unpacked");
+        pos = end;
         items.push_back(std::move(it));
     }
     if (pos != d.size()) throw Error(source + ": trailing bytes after the last picture");
     return items;
-}
-
-void set_key(PicItem& item, catalogue::Key key) {
-    item.transparent = key != catalogue::Key::Opaque;
-    uint8_t v = key == catalogue::Key::White ? 255 : 0;
-    std::fill(item.key, item.key + 3, v);
 }
 
 std::string placeholder_svg(const std::string& list, const catalogue::Pic& pic) {
@@ -179,9 +236,7 @@ void build_piclists(const catalogue::Catalogue& cat, const BuildOptions& opt) {
             } else {
                 img = render_svg(texts[i], sources[i], ro);
             }
-            items[i].name = pic.name;
-            set_key(items[i], pic.key);
-            items[i].png = encode_png(img);
+            items[i] = make_item(pic.name, pic.key, img);
         };
         // Two workers: the pictures are independent and rasterising is the
         // slow part of the build.

@@ -1,4 +1,4 @@
-// Picture lists (data/*.dat, "VYSPIC1"): writing, reading back, and the
+// Picture lists (data/*.dat, "VYSPIC2"): writing, reading back, and the
 // placeholder drawn for a picture whose source is missing.
 #pragma once
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "raster.h"
 
 namespace datatool {
 
@@ -13,15 +14,19 @@ struct PicItem {
     std::string name;
     bool transparent = false;
     uint8_t key[3] = {0, 0, 0};
-    std::vector<uint8_t> png;
+    int width = 0, height = 0;
+    // As the game draws them: 0xAARRGGBB premultiplied, key colour cleared.
+    std::vector<uint32_t> pixels;
 };
+
+// An item of the picture `img` (straight RGBA) with the catalogue key.
+PicItem make_item(const std::string& name, catalogue::Key key, const Image& img);
+// The item's pixels back as straight RGBA (for the review sheets).
+Image straight(const PicItem& item);
 
 std::vector<uint8_t> encode_piclist(const std::vector<PicItem>& items);
 // Throws Error naming `source` when the data is not a picture list.
 std::vector<PicItem> decode_piclist(const std::string& data, const std::string& source);
-
-// The flag and key colour of a catalogue key.
-void set_key(PicItem& item, catalogue::Key key);
 
 // SVG text of the placeholder of picture `pic` of list `list`: a labelled box
 // of the catalogue size. Full-screen transparent overlays get only a frame,

@@ -133,29 +133,10 @@ std::vector<uint8_t> encode_png(const Image& img) {
     return out;
 }
 
-Image decode_png(const uint8_t* data, size_t size, const std::string& source) {
-    png_image pi;
-    std::memset(&pi, 0, sizeof pi);
-    pi.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&pi, data, size))
-        throw Error(source + ": not a readable PNG: " + pi.message);
-    pi.format = PNG_FORMAT_RGBA;
-    Image img;
-    img.width = static_cast<int>(pi.width);
-    img.height = static_cast<int>(pi.height);
-    img.rgba.resize(PNG_IMAGE_SIZE(pi));
-    if (!png_image_finish_read(&pi, nullptr, img.rgba.data(), 0, nullptr)) {
-        std::string m = pi.message;
-        png_image_free(&pi);
-        throw Error(source + ": not a readable PNG: " + m);
-    }
-    return img;
-}
-
-std::vector<uint8_t> encode_bmp24(const Image& img) {
-    const uint32_t row = (static_cast<uint32_t>(img.width) * 3 + 3) & ~3u;
+std::vector<uint8_t> encode_bmp1(const Image& img) {
+    const uint32_t row = ((static_cast<uint32_t>(img.width) + 31) / 32) * 4;
     const uint32_t pixels = row * static_cast<uint32_t>(img.height);
-    const uint32_t offset = 14 + 40;
+    const uint32_t offset = 14 + 40 + 8;  // the headers, then two palette entries
     std::vector<uint8_t> out(offset + pixels, 0);
     auto put16 = [&](size_t at, uint32_t v) {
         out[at] = v & 255;
@@ -172,48 +153,54 @@ std::vector<uint8_t> encode_bmp24(const Image& img) {
     put32(18, static_cast<uint32_t>(img.width));
     put32(22, static_cast<uint32_t>(img.height));  // positive: bottom-up rows
     put16(26, 1);                                  // planes
-    put16(28, 24);                                 // bits per pixel
+    put16(28, 1);                                  // bits per pixel
     put32(30, 0);                                  // BI_RGB, uncompressed
     put32(34, pixels);
     put32(38, 2835);  // 72 dpi
     put32(42, 2835);
+    put32(46, 2);  // colours used
+    put32(50, 2);
+    // Entry 0 black (B, G, R, 0), entry 1 white.
+    put32(58, 0x00FFFFFF);
     for (int y = 0; y < img.height; ++y) {
         uint8_t* o = &out[offset + static_cast<size_t>(img.height - 1 - y) * row];
         for (int x = 0; x < img.width; ++x) {
             const uint8_t* p = img.at(x, y);
-            o[x * 3 + 0] = p[2];
-            o[x * 3 + 1] = p[1];
-            o[x * 3 + 2] = p[0];
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            if (!black) o[x / 8] = static_cast<uint8_t>(o[x / 8] | (0x80 >> (x % 8)));
         }
     }
     return out;
 }
 
-Image decode_bmp24(const std::string& d, const std::string& source) {
+Image decode_bmp(const std::string& d, const std::string& source) {
     auto u16 = [&](size_t at) -> uint32_t {
         return static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8);
     };
     auto u32 = [&](size_t at) -> uint32_t { return u16(at) | (u16(at + 2) << 16); };
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') throw Error(source + ": not a BMP file");
-    uint32_t offset = u32(10);
+    const uint32_t offset = u32(10), bits = u16(28);
     int32_t w = static_cast<int32_t>(u32(18)), h = static_cast<int32_t>(u32(22));
-    if (u16(28) != 24 || u32(30) != 0 || w <= 0 || h == 0)
-        throw Error(source + ": not an uncompressed 24-bit BMP");
+    if ((bits != 1 && bits != 24) || u32(30) != 0 || w <= 0 || h == 0)
+        throw Error(source + ": not an uncompressed 1- or 24-bit BMP");
     bool bottom_up = h > 0;
     if (h < 0) h = -h;
-    size_t row = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-    if (d.size() < offset + row * h) throw Error(source + ": truncated BMP");
+    const size_t row = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
+    if (d.size() < offset + row * static_cast<size_t>(h) || (bits == 1 && offset < 62))
+        throw Error(source + ": truncated BMP");
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    img.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
         const char* r = d.data() + offset + row * static_cast<size_t>(bottom_up ? h - 1 - y : y);
         for (int x = 0; x < w; ++x) {
             uint8_t* p = img.at(x, y);
-            p[0] = static_cast<uint8_t>(r[x * 3 + 2]);
-            p[1] = static_cast<uint8_t>(r[x * 3 + 1]);
-            p[2] = static_cast<uint8_t>(r[x * 3 + 0]);
+            const char* c = r + x * 3;  // B, G, R
+            if (bits == 1) c = d.data() + 54 + 4 * ((static_cast<uint8_t>(r[x / 8]) >> (7 - x % 8)) & 1);
+            p[0] = static_cast<uint8_t>(c[2]);
+            p[1] = static_cast<uint8_t>(c[1]);
+            p[2] = static_cast<uint8_t>(c[0]);
             p[3] = 255;
         }
     }

@@ -1,5 +1,5 @@
 // Pixels of the data tool: SVG rasterising through librsvg, PNG encoding and
-// decoding, and the 24-bit BMP writer of the terrain maps.
+// decoding, and the BMP writer of the terrain maps.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,13 +28,12 @@ Image render_svg(const std::string& svg, const std::string& source, const Render
 
 // 8-bit RGBA PNG; the same image always gives the same bytes.
 std::vector<uint8_t> encode_png(const Image& img);
-// Any PNG, converted to 8-bit RGBA. `source` names it in error messages.
-Image decode_png(const uint8_t* data, size_t size, const std::string& source);
 
-// Uncompressed 24-bit bottom-up BMP of an image whose pixels are taken as
-// opaque (alpha ignored).
-std::vector<uint8_t> encode_bmp24(const Image& img);
-// Reads an uncompressed 24-bit BMP back (alpha 255).
-Image decode_bmp24(const std::string& data, const std::string& source);
+// Uncompressed 1-bit bottom-up BMP with a palette of black (0) and white
+// (1): a pixel is black when its colour is pure black (alpha ignored). A
+// terrain map takes 98 KB instead of 2.3 MB at 24 bits.
+std::vector<uint8_t> encode_bmp1(const Image& img);
+// Reads an uncompressed 1-bit (with its palette) or 24-bit BMP (alpha 255).
+Image decode_bmp(const std::string& data, const std::string& source);
 
 }  // namespace datatool

@@ -61,15 +61,8 @@ Image from_surface(cairo_surface_t* s) {
 
 // What the game draws of an item: key-coloured pixels of a transparent item
 // are dropped, an opaque item is drawn whole.
-Image as_drawn(const PicItem& it, const std::string& source) {
-    Image img = decode_png(it.png.data(), it.png.size(), source + " (" + it.name + ")");
-    for (size_t i = 0; i < img.rgba.size(); i += 4) {
-        uint8_t* p = &img.rgba[i];
-        if (!it.transparent) p[3] = 255;
-        else if (p[0] == it.key[0] && p[1] == it.key[1] && p[2] == it.key[2]) p[3] = 0;
-    }
-    return img;
-}
+// The list stores exactly that, premultiplied.
+Image as_drawn(const PicItem& it) { return straight(it); }
 
 void text(cairo_t* cr, double x, double y, double size, const std::string& s, double r, double g, double b,
           bool bold = false) {
@@ -127,7 +120,7 @@ void contact_sheet(const catalogue::PicList& list, const BuildOptions& opt) {
 
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& it = items[i];
-        Image img = as_drawn(it, dat.string());
+        Image img = as_drawn(it);
         double x0 = 8 + static_cast<double>(i % cols) * cw, y0 = top + static_cast<double>(i / cols) * ch;
         double scale = std::min({1.0, double(tw) / img.width, double(th) / img.height});
         bool tiny = img.width <= 64 && img.height <= 64;
@@ -275,7 +268,7 @@ void terrain_review(const std::string& file, const std::vector<Marker>& markers,
         fs::path dat = opt.out / list->file;
         for (const auto& it : decode_piclist(read_file(dat), dat.string())) {
             if (it.name != pic_name) continue;
-            cairo_surface_t* b = to_surface(as_drawn(it, dat.string()));
+            cairo_surface_t* b = to_surface(as_drawn(it));
             cairo_set_source_surface(cr, b, 0, 0);
             cairo_paint(cr);
             cairo_surface_destroy(b);
@@ -285,7 +278,7 @@ void terrain_review(const std::string& file, const std::vector<Marker>& markers,
     title += drawn ? " over " + backdrop : " (no backdrop)";
 
     // The map: solid pixels tinted, the outline of the solid areas bright.
-    Image map = decode_bmp24(read_file(bmp), bmp.string());
+    Image map = decode_bmp(read_file(bmp), bmp.string());
     Image over;
     over.width = map.width;
     over.height = map.height;

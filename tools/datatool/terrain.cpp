@@ -215,7 +215,7 @@ void build_terrains(const catalogue::Catalogue& cat, const BuildOptions& opt) {
             for (int y = placeholder_ground_line(name); y < kScreenHeight; ++y)
                 for (int x = 0; x < kScreenWidth; ++x) cov.at(x, y)[3] = 255;
         }
-        write_file(out, encode_bmp24(threshold_terrain(cov)));
+        write_file(out, encode_bmp1(threshold_terrain(cov)));
     }
     if (placeholders > 0)
         std::fprintf(stderr, "vysadek-data: warning: %d of %zu terrain maps are flat placeholders (no source under %s)\n",
