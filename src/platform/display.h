@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pixel_memory.h"
+
 namespace plat {
 
 constexpr int screen_w = 1024;
@@ -15,7 +17,7 @@ constexpr uint32_t rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint
 
 // The back surface: 0x00RRGGBB pixels, row by row.
 struct Surface {
-    std::vector<uint32_t> px = std::vector<uint32_t>(screen_w * screen_h, 0);
+    Pixels px = Pixels(screen_w * screen_h, 0);
     uint32_t* row(int y) { return px.data() + y * screen_w; }
 };
 Surface& back_surface();

@@ -18,10 +18,14 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
     if (!std::filesystem::is_regular_file(st)) throw Error("cannot read " + path + " (it is not a file)");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw Error("cannot open " + path + " (" + std::strerror(errno) + ")");
-    std::vector<uint8_t> d;
+    // Read at the size the file has now, in one go; a file that grows
+    // meanwhile is read on to its end.
+    const auto expected = std::filesystem::file_size(path, ec);
+    std::vector<uint8_t> d(ec ? 0 : size_t(expected));
+    size_t got = d.empty() ? 0 : std::fread(d.data(), 1, d.size(), f);
+    d.resize(got);
     uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) d.insert(d.end(), buf, buf + n);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) throw Error("cannot read " + path);

@@ -9,36 +9,16 @@
 
 #include "listfile.h"
 #include "picture_format.h"
+#include "pixel_memory.h"
 
 namespace plat {
-
-// An allocator that leaves new elements unset: pixel buffers are written
-// whole right after they are made, so clearing them first is wasted time.
-template <class T>
-struct NoInit : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = NoInit<U>;
-    };
-    NoInit() = default;
-    template <class U>
-    NoInit(const NoInit<U>&) {}
-    template <class U>
-    void construct(U* p) {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
 
 struct Picture {
     std::string name;
     int w = 0, h = 0;
     bool transparent = false;
     uint32_t key = 0;                                // 0xRRGGBB
-    std::vector<uint32_t, NoInit<uint32_t>> argb;    // premultiplied, key pixels cleared
+    Pixels argb;                                     // premultiplied, key pixels cleared
     // Runs of visible pixels: start, length, and whether every pixel of the
     // run is fully opaque (then it is copied, else blended). Row y's runs are
     // runs[row_runs[y]] up to runs[row_runs[y + 1]].

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "display.h"
 #include "error.h"
@@ -10,6 +15,31 @@
 #include "pictures.h"
 
 namespace plat {
+
+namespace {
+constexpr size_t mapped_from = size_t(1) << 20;
+}
+
+void* pixel_memory(size_t bytes) {
+#ifdef __linux__
+    if (bytes >= mapped_from) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void free_pixel_memory(void* p, size_t bytes) noexcept {
+#ifdef __linux__
+    if (bytes >= mapped_from) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 Surface& back_surface() {
     static Surface s;

@@ -10,6 +10,8 @@ namespace plat {
 struct Options {
     bool headless = false;
     bool windowed = false;
+    // Present through SDL's own software renderer, never the graphics card.
+    bool software = false;
 };
 
 // Opens what the mode needs: in a window the display and audio (running

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -34,7 +35,7 @@ bool g_audio = false;
 bool g_closed = false;
 bool g_fullscreen = false;
 uint64_t g_flips = 0;
-std::vector<uint32_t> g_front;  // the last flipped frame, kept for screenshots
+Pixels g_front;  // the last flipped frame, kept for screenshots
 bool g_capture = false;
 
 std::map<int, TTF_Font*> g_fonts;  // key: font number * 1000 + size
@@ -86,6 +87,64 @@ int vk_from_sdl(const SDL_Keysym& key) {
 }
 }  // namespace
 
+// Whether the renderer's OpenGL draws on the processor (Mesa's llvmpipe and
+// its kin, as on a machine without a graphics card, or under Xvfb). The game
+// draws every pixel itself and only presents the finished frame, so such a
+// renderer adds a second software pipeline for nothing.
+bool opengl_on_processor(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    const std::string n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Whether there may be a graphics card to draw with. On Linux, Mesa draws on
+// the processor when no render device exists (a server, a container, Xvfb),
+// and finding out by opening OpenGL would load the whole software pipeline
+// (some 60 MB) only to drop it again.
+bool card_may_draw() {
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::strcmp(forced, "0") != 0) return false;
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("render", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The renderer: the graphics card's, with vsync when the display refreshes
+// at 60 Hz or more (a present then waits at most 16.7 ms, inside the 20 ms
+// tick); SDL's software renderer when asked for, or when the card's
+// renderer turns out to draw on the processor. A renderer named in
+// SDL_RENDER_DRIVER is taken as it is.
+SDL_Renderer* create_renderer(bool software) {
+    const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* r = nullptr;
+    if (named || (!software && card_may_draw())) {
+        SDL_DisplayMode mode{};
+        const bool vsync = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(g_window)), &mode) == 0 &&
+                           mode.refresh_rate >= 60;
+        r = SDL_CreateRenderer(g_window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        if (r && !named && opengl_on_processor(r)) {
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+    }
+    if (!r) r = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+
 bool audio_active() { return g_audio; }
 bool headless() { return g_opt.headless; }
 
@@ -111,6 +170,10 @@ void init(const Options& o) {
     if (o.headless) return;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into the window's own surface; without
+    // this SDL would hand that surface to the graphics card as a texture,
+    // which is what the software renderer is chosen to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     g_fullscreen = !o.windowed;
     // The picture keeps its aspect in any window size, with bars (the
     // renderer's logical size).
@@ -122,7 +185,7 @@ void init(const Options& o) {
         SDL_SetWindowIcon(g_window, icon);  // the game plays on without it
         SDL_FreeSurface(icon);
     }
-    g_renderer = SDL_CreateRenderer(g_window, -1, 0);
+    g_renderer = create_renderer(o.software);
     if (!g_renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(g_renderer, screen_w, screen_h);
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -481,7 +544,7 @@ void display_flip() {
 uint64_t flip_count() { return g_flips; }
 
 void save_screenshot(const std::string& path) {
-    std::vector<uint32_t>& px = g_front.empty() ? back_surface().px : g_front;
+    Pixels& px = g_front.empty() ? back_surface().px : g_front;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), screen_w, screen_h, 32, screen_w * 4,
                                                         SDL_PIXELFORMAT_RGB888);
     // Packed in memory first (a PNG is never much larger than the raw

@@ -21,6 +21,8 @@ const char* const usage_text =
     "usage: vysadek [options]\n"
     "\n"
     "  --windowed            play in a 1024 x 768 window (Alt+Enter toggles full screen)\n"
+    "  --software            present the frames without the graphics card (taken\n"
+    "                        anyway when its OpenGL runs on the processor)\n"
     "  --game-dir DIR        the folder holding data/ and levely/ (default: the\n"
     "                        executable's own folder when it has data/, else the\n"
     "                        installed data folder, else the working directory)\n"
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
                 ho.record_file = value();
             } else if (a == "--windowed") {
                 po.windowed = true;
+            } else if (a == "--software") {
+                po.software = true;
             } else if (a == "--headless") {
                 po.headless = true;
             } else if (a == "--game-dir") {

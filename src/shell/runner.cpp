@@ -468,5 +468,31 @@ int run_bench(int ticks) {
         game.hurt_frame = 1 + t % 12;
     });
     plat::release_all_keys();
+
+    // Entering each level from another one: the loader (its lists, sounds
+    // and terrain), then the first tick, which unpacks the pictures in view.
+    // The median of five entries each.
+    std::vector<double> load_ms[7], first_ms[7];
+    for (int round = 0; round < 5; ++round)
+        for (int level : {2, 3, 4, 5, 6, 1}) {
+            auto t0 = clock::now();
+            start_level_directly(level);
+            auto t1 = clock::now();
+            deliver_events();
+            Timer1Timer();
+            plat::advance_silent_time(20);
+            auto t2 = clock::now();
+            load_ms[level].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            first_ms[level].push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (int level = 1; level <= 6; ++level) {
+        char name[48];
+        std::snprintf(name, sizeof name, "entering level %d", level);
+        std::printf("%-34s %8.1f ms, first tick %.1f ms\n", name, median(load_ms[level]), median(first_ms[level]));
+    }
     return 0;
 }
