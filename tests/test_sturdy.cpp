@@ -219,6 +219,32 @@ TEST(Sturdy, ABadWaveLeavesTheListAsItWasAndFreesWhatWasDecoded) {
     plat::stop_audio();
 }
 
+TEST(Sturdy, SoundsUsedOrDroppedWhileStillBeingConvertedAreSafe) {
+    // Sounds are made ready on a worker thread: using the last one at once
+    // waits for it; replacing the list, or closing the device, mid-way ends
+    // the conversion cleanly (the sanitized build checks the memory).
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 40; ++i) many.push_back({"s" + std::to_string(i), wav(20000)});
+    const auto list_bytes = bytes(list_file("VYSWAV1", many, false));
+    plat::start_audio();
+    ASSERT_TRUE(plat::audio_active());
+    {
+        plat::WaveList list("test");
+        list.load_bytes(list_bytes, "many.dxg");
+        list.set_volume(39, -1000);
+        list.play(39);
+        list.stop(39);
+        list.load_bytes(list_bytes, "again.dxg");  // replaced while converting
+        list.play(0);
+        list.load_bytes(list_bytes, "third.dxg");
+        plat::stop_audio();  // closed while converting
+        list.play(39);       // silent now, and no wait
+        EXPECT_EQ(list.size(), 40u);
+    }
+}
+
 TEST(Sturdy, ABrokenSoundDriverOnlyMakesTheGameSilent) {
     for (const char* driver : {"no-such-driver", "pulseaudio"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);

@@ -15,7 +15,8 @@ public:
     explicit WaveList(std::string name);
     ~WaveList();
     // Replaces the whole content with the list file. Throws plat::Error
-    // naming the file; the old content stays when it does.
+    // naming the file; the old content stays when it does. The sounds are
+    // made ready for the device in the background; using one waits for it.
     void load(const std::string& game_file);
     // The same from the file's bytes; `path` names them in messages.
     void load_bytes(const std::vector<uint8_t>& data, const std::string& path);

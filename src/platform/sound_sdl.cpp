@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "error.h"
 #include "journal.h"
@@ -82,6 +85,12 @@ struct ChunkFree {
 };
 }  // namespace
 
+// Sounds are converted to the device's format (resampled to 44.1 kHz
+// stereo, the slow part of loading a list: about 0.1 ms a kilobyte) on a
+// worker thread, in list order, while the game starts or shows its loading
+// screen. The game waits only when it uses a sound before it is ready. Each
+// sound is checked on the game's thread first, so a list that cannot be
+// decoded is still refused when it is loaded.
 struct WaveList::Impl {
     struct Item {
         std::string name;
@@ -90,16 +99,79 @@ struct WaveList::Impl {
         int volume = 0;
     };
     std::vector<Item> items;
+
+    // The conversion under way: the files, how many items are done, and the
+    // first failure. The worker writes items[i].chunk, then counts it done.
+    std::vector<ListItem> raw;
+    std::string path;
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable cv;
+    size_t done = 0;
+    std::string error;
+    std::atomic<bool> cancel{false};
+
+    void convert() {
+        for (size_t i = 0; i < raw.size() && !cancel; ++i) {
+            Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
+            if (c) Mix_VolumeChunk(c, chunk_volume(0));
+            std::lock_guard<std::mutex> lock(m);
+            items[i].chunk.reset(c);
+            if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded";
+            done = i + 1;
+            cv.notify_all();
+        }
+        std::lock_guard<std::mutex> lock(m);
+        done = raw.size();
+        cv.notify_all();
+    }
+    // Item i's sound (null without audio), once converted. Throws the
+    // conversion's failure.
+    Mix_Chunk* chunk(size_t i) {
+        if (worker.joinable()) {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return done > i; });
+            if (!error.empty()) throw Error(error);
+        }
+        return items[i].chunk.get();
+    }
+    // Ends the conversion: what is not converted yet stays silent.
+    void finish() {
+        cancel = true;
+        if (worker.joinable()) worker.join();
+        raw.clear();
+        cancel = false;
+    }
     // Stops what still plays before the chunks go.
     void halt_all() {
+        finish();
         if (!audio_active()) return;
         for (auto& it : items)
             if (it.chunk) halt_chunk(it.chunk.get());
     }
 };
 
-WaveList::WaveList(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
-WaveList::~WaveList() { impl_->halt_all(); }
+namespace {
+// Every list, so the conversions end before the audio device closes. Lists
+// are made during static initialisation, hence made on first use.
+std::vector<WaveList::Impl*>& all_lists() {
+    static std::vector<WaveList::Impl*> lists;
+    return lists;
+}
+}  // namespace
+
+void finish_wave_conversions() {
+    for (WaveList::Impl* l : all_lists()) l->finish();
+}
+
+WaveList::WaveList(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
+    all_lists().push_back(impl_.get());
+}
+WaveList::~WaveList() {
+    impl_->halt_all();
+    auto& lists = all_lists();
+    lists.erase(std::find(lists.begin(), lists.end(), impl_.get()));
+}
 
 void WaveList::load(const std::string& game_file) {
     const std::string path = resolve(game_file);
@@ -109,25 +181,34 @@ void WaveList::load(const std::string& game_file) {
 
 void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& path) {
     std::vector<ListItem> raw = parse_list_file(data, path, "VYSWAV1", false);
-    // Each decoded sound is owned at once, so a bad item later in the list
-    // frees those before it.
     std::vector<Impl::Item> items;
     for (auto& r : raw) {
         if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0 ||
             std::memcmp(r.data.data() + 8, "WAVE", 4) != 0)
             throw Error(path + ": sound '" + r.name + "' is not a WAV file");
+        if (audio_active()) {
+            // Read as the mixer will read it, without the conversion.
+            SDL_AudioSpec spec;
+            Uint8* pcm = nullptr;
+            Uint32 len = 0;
+            if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1, &spec, &pcm, &len))
+                throw Error(path + ": sound '" + r.name + "' cannot be decoded");
+            SDL_FreeWAV(pcm);
+        }
         Impl::Item it;
         it.name = r.name;
         it.looped = r.flag;
-        if (audio_active()) {
-            it.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1));
-            if (!it.chunk) throw Error(path + ": sound '" + r.name + "' cannot be decoded");
-            Mix_VolumeChunk(it.chunk.get(), chunk_volume(0));
-        }
         items.push_back(std::move(it));
     }
     impl_->halt_all();
     impl_->items = std::move(items);
+    impl_->error.clear();
+    impl_->done = 0;
+    if (audio_active()) {
+        impl_->raw = std::move(raw);
+        impl_->path = path;
+        impl_->worker = std::thread([impl = impl_.get()] { impl->convert(); });
+    }
 }
 
 size_t WaveList::size() const { return impl_->items.size(); }
@@ -151,7 +232,7 @@ static void journal_wave(const std::string& list, int index, const char* op, int
 void WaveList::play(int index) {
     journal_wave(name_, index, "play");
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
-    Mix_Chunk* chunk = impl_->items[index].chunk.get();
+    Mix_Chunk* chunk = impl_->chunk(size_t(index));
     if (!chunk) return;
     if (impl_->items[index].looped) {
         halt_chunk(chunk);
@@ -168,17 +249,14 @@ void WaveList::play(int index) {
 void WaveList::stop(int index) {
     journal_wave(name_, index, "stop");
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
-    auto& it = impl_->items[index];
-    if (it.chunk) halt_chunk(it.chunk.get());
+    if (Mix_Chunk* chunk = impl_->chunk(size_t(index))) halt_chunk(chunk);
 }
 
 void WaveList::set_volume(int index, int hundredths_db) {
     journal_wave(name_, index, "volume", hundredths_db, true);
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
-    auto& it = impl_->items[index];
-    it.volume = hundredths_db;
-    if (!it.chunk) return;
-    Mix_VolumeChunk(it.chunk.get(), chunk_volume(hundredths_db));
+    impl_->items[index].volume = hundredths_db;
+    if (Mix_Chunk* chunk = impl_->chunk(size_t(index))) Mix_VolumeChunk(chunk, chunk_volume(hundredths_db));
 }
 
 // ---- music

@@ -210,8 +210,11 @@ void start_audio() {
     }
 }
 
+void finish_wave_conversions();
+
 void stop_audio() {
     if (!g_audio) return;
+    finish_wave_conversions();
     // The lists free their chunks when they go, after this; freeing a chunk
     // needs no open mixer.
     Mix_HaltMusic();
