@@ -1,7 +1,6 @@
 #include "readers.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ std::vector<uint8_t> bytes(const uint8_t* data, size_t size) { return {data, dat
 }  // namespace
 
 void picture_list(const uint8_t* data, size_t size) {
-    static bool ready = (IMG_Init(IMG_INIT_PNG), true);
-    (void)ready;
     refusing_is_fine([&] {
         for (const auto& item : plat::parse_list_file(bytes(data, size), "fuzz.dat", plat::picture_list_magic, true))
             plat::decode_picture(item, "fuzz.dat");
