@@ -7,8 +7,8 @@ Reports figures; it passes no judgement.
     scripts/startup-bench.py [GAME_DIR] [--runs N]
 
 GAME_DIR holds the build's vysadek, data/ and levely/ (default build/game).
-With DISPLAY set (or Xvfb installed), also the windowed start: launch, title,
-menu and out by ESC, less the ticks paced on the way."""
+With DISPLAY set (or Xvfb installed), also the windowed start: from launch to
+the first tick's trace line, written once its frame is presented."""
 import os
 import shutil
 import statistics
@@ -91,14 +91,20 @@ with tempfile.TemporaryDirectory() as work:
                 break
             time.sleep(0.1)
     if "DISPLAY" in env:
-        # ESC leaves the title at tick 2 and, once the menu takes keys, the
-        # menu at tick 25, which ends the game: 24 ticks of 20 ms after the
-        # first frame.
-        out = os.path.join(work, "out.txt")
-        with open(out, "w") as f:
-            f.write("2 key esc down\n3 key esc up\n25 key esc down\n26 key esc up\n")
-        walls = [run(root, ["--windowed", "--input", out], env)[0] for _ in range(runs)]
-        report("window: start and end, 24 ticks less", 1000 * statistics.median(walls) - 480, "ms")
+        trace = os.path.join(work, "window.jsonl")
+        walls = []
+        for _ in range(runs):
+            if os.path.exists(trace):
+                os.remove(trace)
+            t0 = time.perf_counter()
+            p = subprocess.Popen([binary, "--game-dir", root, "--windowed", "--ticks", "25", "--trace", trace,
+                                  "--trace-vars", "level"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 env=env)
+            while p.poll() is None and not (os.path.exists(trace) and os.path.getsize(trace) > 0):
+                time.sleep(0.001)
+            walls.append(time.perf_counter() - t0)
+            p.wait()
+        report("window: start to the first frame", 1000 * statistics.median(walls), "ms")
     if xvfb:
         xvfb.terminate()
         xvfb.wait()

@@ -4,7 +4,9 @@
 # same in full screen (scaled to 1280 x 960 on the virtual display). Runs the
 # game under its own virtual X display (Xvfb, 1280 x 1024) unless DISPLAY is
 # set, with the dummy sound driver unless SDL_AUDIODRIVER is set. Reports
-# figures; it passes no judgement.
+# figures; it passes no judgement. (Xvfb has no window manager, so a full
+# screen window keeps its size there and shows only part of the picture; the
+# cost is still that of scaling the whole frame.)
 #   scripts/window-cpu.sh [GAME_DIR] [-- extra game options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -98,7 +98,7 @@ TEST(EndToEnd, BadInputIsRefusedWithUsageOrAMessage) {
         {"--frobnicate", 2, "unknown option"},
         {"--headless --ticks x", 2, "--ticks"},
         {"--headless --level 7", 2, "--level"},
-        {"--ticks 5", 2, "needs --headless"},
+        {"--level 2", 2, "needs --headless"},
         {"--headless --trace-vars no_such_thing", 2, "no_such_thing"},
         {"--headless --screenshot 5", 2, "--screenshot"},
         // A table index is read strictly and must lie inside the table.

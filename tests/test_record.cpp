@@ -107,3 +107,20 @@ TEST(Record, AWindowRunRecordedReplaysHeadlessTickForTick) {
     EXPECT_EQ(read_file(htrace), read_file(wtrace));
     for (const auto& f : {rec, wtrace, htrace, log}) std::remove(f.c_str());
 }
+
+// --ticks ends a window run as it ends a headless one; 0 ticks is start-up only.
+TEST(Record, AWindowRunEndsAfterTheTicksAsked) {
+    GameDir dir;
+    const std::string base = (fs::temp_directory_path() / ("vysadek-ticks-" + std::to_string(::getpid()))).string();
+    for (int ticks : {0, 1, 3}) {
+        const std::string trace = base + ".jsonl", log = base + ".log";
+        ASSERT_EQ(run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(VYSADEK_BINARY) +
+                              " --game-dir " + dir.path + " --windowed --ticks " + std::to_string(ticks) +
+                              " --trace " + trace + " >" + log + " 2>&1"),
+                  0)
+            << read_file(log);
+        EXPECT_EQ(read_lines(trace).size(), size_t(ticks));
+        std::remove(trace.c_str());
+        std::remove(log.c_str());
+    }
+}

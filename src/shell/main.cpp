@@ -31,12 +31,13 @@ const char* const usage_text =
     "  --version             the version\n"
     "  --help                this text\n"
     "\n"
-    "headless runs (no window, no sound, ticks back to back); --input and the\n"
-    "--trace options work in a window too (the script is played as if typed;\n"
-    "the run ends when the game closes, e.g. ESC in the menu):\n"
+    "headless runs (no window, no sound, ticks back to back); --ticks, --input\n"
+    "and the --trace options work in a window too (the script is played as if\n"
+    "typed; the run ends when the game closes, e.g. ESC in the menu, or after\n"
+    "--ticks):\n"
     "  --headless            run without window and sound\n"
-    "  --ticks N             run N ticks, then exit (default: the input script's\n"
-    "                        last tick, or 1)\n"
+    "  --ticks N             run N ticks, then exit (headless default: the input\n"
+    "                        script's last tick, or 1)\n"
     "  --level N             go straight into play of level N (1..6)\n"
     "  --input FILE          input script, one event per line:\n"
     "                          T key NAME down|up   (esc, a..z, 0..9, up, down,\n"
@@ -118,7 +119,6 @@ int main(int argc, char** argv) {
             } else if (a == "--ticks") {
                 if (!parse_int(value(), 0, 1000000000, n)) return usage("--ticks takes a count");
                 ho.ticks = n;
-                headless_only_given = true;
             } else if (a == "--level") {
                 if (!parse_int(value(), 1, 6, n)) return usage("--level takes 1 to 6");
                 ho.level = int(n);

@@ -240,6 +240,9 @@ public:
                 line += "]";
             }
             f_ << line << "}\n";
+            // In a window a tick is written as it ends, so the trace can be
+            // followed while the game runs.
+            if (!plat::headless()) f_.flush();
         }
         plat::journal().events.clear();
     }
@@ -342,6 +345,7 @@ int run_window(const RunOptions& o) {
     bool tick_prepared = false, was_in_menu = false;
     uint64_t next_ms = plat::milliseconds();
     for (;;) {
+        if (o.ticks == 0) break;  // --ticks 0: start-up only
         if (!tick_prepared) {
             // The menu pointer starts where the game draws its own, so the
             // first move does not make it jump.
