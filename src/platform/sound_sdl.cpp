@@ -9,6 +9,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "error.h"
 #include "journal.h"
 #include "listfile.h"
@@ -112,10 +118,15 @@ struct WaveList::Impl {
     std::atomic<bool> cancel{false};
 
     void convert() {
+#ifdef __linux__
+        // Behind the game's own thread and the display, which matter more
+        // while the game starts.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
         for (size_t i = 0; i < raw.size() && !cancel; ++i) {
             Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
-            if (c) Mix_VolumeChunk(c, chunk_volume(0));
             std::lock_guard<std::mutex> lock(m);
+            if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));  // a volume set meanwhile
             items[i].chunk.reset(c);
             if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded";
             done = i + 1;
@@ -134,6 +145,12 @@ struct WaveList::Impl {
             if (!error.empty()) throw Error(error);
         }
         return items[i].chunk.get();
+    }
+    // Item i's sound if it is converted already, else null: a sound not
+    // converted yet cannot be playing, so stopping it needs no wait.
+    Mix_Chunk* chunk_if_ready(size_t i) {
+        std::lock_guard<std::mutex> lock(m);
+        return !worker.joinable() || done > i ? items[i].chunk.get() : nullptr;
     }
     // Ends the conversion: what is not converted yet stays silent.
     void finish() {
@@ -249,14 +266,16 @@ void WaveList::play(int index) {
 void WaveList::stop(int index) {
     journal_wave(name_, index, "stop");
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
-    if (Mix_Chunk* chunk = impl_->chunk(size_t(index))) halt_chunk(chunk);
+    if (Mix_Chunk* chunk = impl_->chunk_if_ready(size_t(index))) halt_chunk(chunk);
 }
 
 void WaveList::set_volume(int index, int hundredths_db) {
     journal_wave(name_, index, "volume", hundredths_db, true);
     if (index < 0 || size_t(index) >= impl_->items.size()) return;
+    // A sound not converted yet takes its volume when it is.
+    std::lock_guard<std::mutex> lock(impl_->m);
     impl_->items[index].volume = hundredths_db;
-    if (Mix_Chunk* chunk = impl_->chunk(size_t(index))) Mix_VolumeChunk(chunk, chunk_volume(hundredths_db));
+    if (Mix_Chunk* chunk = impl_->items[index].chunk.get()) Mix_VolumeChunk(chunk, chunk_volume(hundredths_db));
 }
 
 // ---- music
