@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL_mixer.h>
 #include <zstd.h>
 
 #include "../fuzz/readers.h"
@@ -243,6 +244,41 @@ TEST(Sturdy, SoundsUsedOrDroppedWhileStillBeingConvertedAreSafe) {
         list.play(39);       // silent now, and no wait
         EXPECT_EQ(list.size(), 40u);
     }
+}
+
+TEST(Sturdy, ARestartedLoopFadesItsOldCopyOutAndStopEndsBoth) {
+    // Cutting the old copy mid-wave clicked; it fades out under the new one.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::start_audio();
+    ASSERT_TRUE(plat::audio_active());
+    std::string file = list_file("VYSWAV1", {{"loop", wav(20000)}}, false);
+    file[8 + 4 + 2 + 4] = 1;  // the looped flag
+    auto count = [](Mix_Fading state) {
+        int n = 0;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            n += Mix_Playing(ch) && Mix_FadingChannel(ch) == state;
+        return n;
+    };
+    {
+        plat::WaveList list("test");
+        list.load_bytes(std::vector<uint8_t>(file.begin(), file.end()), "loop.dxg");
+        ASSERT_TRUE(list.looped(0));
+        // Copies already playing are paused before each restart, so no fade
+        // can end while the test looks (a fade of 10 ms is shorter than
+        // one mixing period).
+        list.play(0);
+        Mix_Pause(-1);
+        list.play(0);
+        EXPECT_EQ(count(MIX_NO_FADING), 1);
+        EXPECT_EQ(count(MIX_FADING_OUT), 1);
+        Mix_Pause(-1);
+        list.play(0);  // the one fading goes on fading; the playing one starts to
+        EXPECT_EQ(count(MIX_NO_FADING), 1);
+        EXPECT_EQ(count(MIX_FADING_OUT), 2);
+        list.stop(0);
+        EXPECT_EQ(count(MIX_NO_FADING) + count(MIX_FADING_OUT), 0);
+    }
+    plat::stop_audio();
 }
 
 TEST(Sturdy, ABrokenSoundDriverOnlyMakesTheGameSilent) {

@@ -252,8 +252,17 @@ void WaveList::play(int index) {
     Mix_Chunk* chunk = impl_->chunk(size_t(index));
     if (!chunk) return;
     if (impl_->items[index].looped) {
-        halt_chunk(chunk);
-        Mix_PlayChannel(-1, chunk, -1);
+        // A restart: the old copy fades out over 10 ms under the new one
+        // instead of stopping mid-wave, which clicked (the biters restart
+        // their growl with every stride).
+        if (audio_active())
+            for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+                if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk && Mix_FadingChannel(ch) != MIX_FADING_OUT)
+                    Mix_FadeOutChannel(ch, 10);
+        if (Mix_PlayChannel(-1, chunk, -1) < 0) {
+            Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+            Mix_PlayChannel(-1, chunk, -1);
+        }
         return;
     }
     if (Mix_PlayChannel(-1, chunk, 0) < 0) {
