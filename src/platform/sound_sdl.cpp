@@ -205,10 +205,10 @@ void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& p
             throw Error(path + ": sound '" + r.name + "' is not a WAV file");
         if (audio_active()) {
             // Read as the mixer will read it, without the conversion.
-            SDL_AudioSpec spec;
+            SDL_AudioSpec format;
             Uint8* pcm = nullptr;
             Uint32 len = 0;
-            if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1, &spec, &pcm, &len))
+            if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1, &format, &pcm, &len))
                 throw Error(path + ": sound '" + r.name + "' cannot be decoded");
             SDL_FreeWAV(pcm);
         }
