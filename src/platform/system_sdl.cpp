@@ -148,6 +148,19 @@ SDL_Renderer* create_renderer(bool software) {
 bool audio_active() { return g_audio; }
 bool headless() { return g_opt.headless; }
 
+// Says which display could not be opened, or that none is named.
+static std::string no_display_message() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string what;
+    if (x && *x) what = std::string("cannot open the display DISPLAY=") + x;
+    if (wayland && *wayland)
+        what += (what.empty() ? "cannot open the display " : " nor ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    if (what.empty()) what = "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    else what += " (is its server running, and may this user use it?)";
+    return what + "; run with --headless for a run without window";
+}
+
 void init(const Options& o) {
     g_opt = o;
     // Audio starts on its own below: a broken or missing sound driver must
@@ -161,8 +174,7 @@ void init(const Options& o) {
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
             !(asked && !SDL_strcasecmp(asked, driver)))
-            throw Error("no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                        "run with --headless for a run without window");
+            throw Error(no_display_message());
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         throw Error(std::string("cannot start PNG decoding: ") + IMG_GetError());
