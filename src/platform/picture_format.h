@@ -19,8 +19,11 @@ inline constexpr char picture_list_magic[8] = {'V', 'Y', 'S', 'P', 'I', 'C', '2'
 // content size and checksum) of width * height pixels of 4 bytes, rows top to
 // bottom.
 constexpr unsigned picture_header_size = 8;
-// The largest width or height a picture may claim.
-constexpr uint32_t max_picture_side = 16384;
+// The largest picture a list may hold. No picture the game draws is bigger
+// than the screen (a backdrop, the title); a list claiming more is damaged,
+// and is refused when it loads rather than reserving its claim on first draw.
+constexpr uint32_t max_picture_side = 2048;
+constexpr uint64_t max_picture_pixels = 1024 * 768;
 
 // One stored pixel, 0xAARRGGBB premultiplied, from a straight RGBA pixel of
 // the picture's source. An opaque item is drawn whole, so its alpha is 255; a

@@ -37,8 +37,9 @@ uint32_t le32(const std::vector<uint8_t>& d, size_t o) {
 std::string picture_header_problem(const std::vector<uint8_t>& d) {
     if (d.size() < picture_header_size) return "is damaged (it has no size)";
     const uint32_t w = le32(d, 0), h = le32(d, 4);
-    if (w == 0 || h == 0 || w > max_picture_side || h > max_picture_side)
-        return "claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+    if (w == 0 || h == 0 || w > max_picture_side || h > max_picture_side || uint64_t(w) * h > max_picture_pixels)
+        return "claims " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels, more than any picture the game draws (at most 1024 x 768 pixels)";
     // The frame says how much it unpacks to, so a picture whose pixels do not
     // fill its size is refused before anything is reserved for it.
     const unsigned long long content =

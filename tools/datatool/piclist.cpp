@@ -94,6 +94,13 @@ std::vector<uint8_t> encode_piclist(const std::vector<PicItem>& items) {
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 1);
     for (const auto& it : items) {
+        if (static_cast<uint32_t>(it.width) > plat::max_picture_side ||
+            static_cast<uint32_t>(it.height) > plat::max_picture_side ||
+            uint64_t(it.width) * uint64_t(it.height) > plat::max_picture_pixels) {
+            ZSTD_freeCCtx(cctx);
+            throw Error("picture '" + it.name + "' is " + std::to_string(it.width) + " x " +
+                        std::to_string(it.height) + " pixels, more than the game draws (at most 1024 x 768)");
+        }
         put_u16(o, static_cast<uint32_t>(it.name.size()));
         o.insert(o.end(), it.name.begin(), it.name.end());
         o.push_back(it.transparent ? 1 : 0);
