@@ -142,6 +142,7 @@ TEST(EndToEnd, EscapeInTheMenuEndsTheRun) {
         std::fputs("1 key esc down\n", f);
         std::fclose(f);
     }
-    ASSERT_EQ(run_game(dir, "--headless --ticks 100 --input " + script + " --trace " + t, tmp("esc.log")), 0);
+    // The run was to reach tick 100: a game that closes before says so.
+    ASSERT_EQ(run_game(dir, "--headless --ticks 100 --input " + script + " --trace " + t, tmp("esc.log")), 3);
     EXPECT_EQ(read_lines(t).size(), 21u);  // title, then 20 ticks of lock
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/input.h"
@@ -123,4 +124,28 @@ TEST(Record, AWindowRunEndsAfterTheTicksAsked) {
         std::remove(trace.c_str());
         std::remove(log.c_str());
     }
+}
+
+// A recording carries the progress it started from, and a headless replay
+// starts from that, in memory: mission 2 chosen with progress 2 replays the
+// same on a game folder that has only mission 1 open, and leaves its file.
+TEST(Record, ARecordingReplaysWithTheProgressItWasMadeWith) {
+    GameDir made("2\r\n"), fresh("1\r\n");
+    const std::string base = (fs::temp_directory_path() / ("vysadek-recprog-" + std::to_string(::getpid()))).string();
+    const std::string script = base + "-in.txt", rec = base + ".txt", log = base + ".log";
+    std::ofstream(script) << "2 key esc down\n3 key esc up\n30 move 500 150\n31 move 502 152\n"
+                             "40 press left 502 152\n41 release left 502 152\n";
+    auto run = [&](const GameDir& dir, const std::string& input, const std::string& extra, const std::string& trace) {
+        return run_program(std::string(VYSADEK_BINARY) + " --game-dir " + dir.path +
+                           " --headless --ticks 60 --trace-vars level,in_menu,levels_open --input " + input +
+                           " --trace " + trace + " " + extra + " >" + log + " 2>&1");
+    };
+    ASSERT_EQ(run(made, script, "--progress " + made.progress_path() + " --record " + rec, base + "-a.jsonl"), 0)
+        << read_file(log);
+    EXPECT_NE(read_file(rec).find("\n#! progress: 2\\r\\n\n"), std::string::npos) << read_file(rec);
+    EXPECT_EQ(json_field(read_lines(base + "-a.jsonl").back(), "level"), "2");  // the click was taken
+    ASSERT_EQ(run(fresh, rec, "", base + "-b.jsonl"), 0) << read_file(log);
+    EXPECT_EQ(read_file(base + "-b.jsonl"), read_file(base + "-a.jsonl"));
+    EXPECT_EQ(fresh.read_progress(), "1\r\n");
+    for (const std::string& f : {script, rec, log, base + "-a.jsonl", base + "-b.jsonl"}) std::remove(f.c_str());
 }

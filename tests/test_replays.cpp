@@ -126,8 +126,9 @@ TEST_P(ReplayTest, PlaysAsRecorded) {
     std::string args = "--headless " + r.run + " --input " + file + " --trace " + base + ".jsonl --trace-vars " +
                        var_list + (events ? " --trace-events" : "");
     for (int t : r.screenshots) args += " --screenshot " + std::to_string(t) + ":" + base + "-" + std::to_string(t) + ".png";
-    const int rc = run_program(std::string(VYSADEK_BINARY) + " --game-dir " + dir.path + " " + args + " >" + base +
-                               ".log 2>&1");
+    // The replay's own progress file, so its end can be checked.
+    const int rc = run_program(std::string(VYSADEK_BINARY) + " --game-dir " + dir.path + " --progress " +
+                               dir.progress_path() + " " + args + " >" + base + ".log 2>&1");
     ASSERT_EQ(rc, 0) << read_file(base + ".log");
     const std::vector<std::string> lines = read_lines(base + ".jsonl");
     ASSERT_FALSE(lines.empty());

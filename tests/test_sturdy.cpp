@@ -2,6 +2,7 @@
 // line naming the file, or the game plays on, never an abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "../fuzz/readers.h"
 #include "levels/levels.h"
+#include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -130,7 +132,12 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"levely/poz1.bmp", bmp(1, 1), "", "1 x 1"},
         {"levely/poz1.bmp", bmp(20000, 20000), "", "20000 x 20000"},
         {"levely/poz1.bmp", "BM", "", "not a BMP"},
-        {"levely/poz4_1.bmp", bmp(1024, -768, 0), "--level 4", "cannot load"},  // cut short
+        {"levely/poz4_1.bmp", bmp(1024, -768, 0), "--level 4", "cut short"},
+        // 16384 x 16384 in a 21-byte item whose frame claims 1 GiB: refused
+        // when the list loads, before anything is reserved for it.
+        {"data/zbrane.dat",
+         list_file("VYSPIC2", {{"huge", le32(16384) + le32(16384) + std::string("\x28\xb5\x2f\xfd\x84\0\0\0\x40\0\0\0\0", 13)}}, true),
+         "", "picture 'huge' claims 16384 x 16384 pixels"},
         {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
     };
     const std::string log = tmp("damaged.log");
@@ -154,7 +161,7 @@ TEST(Sturdy, FailingWritesOfTheRunnerEndItWithStatusOne) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     GameDir dir;
     const std::string log = tmp("full.log");
-    for (const char* args : {"--trace /dev/full", "--screenshot 2:/dev/full"}) {
+    for (const char* args : {"--trace /dev/full", "--screenshot 2:/dev/full", "--record /dev/full"}) {
         EXPECT_EQ(run_game(dir, std::string("--headless --ticks 3 ") + args, log), 1) << args;
         EXPECT_NE(read_file(log).find("/dev/full"), std::string::npos) << args << ": " << read_file(log);
     }
@@ -308,4 +315,136 @@ TEST(Sturdy, FuzzFindingsStayMended) {
         }
     }
     plat::stop_audio();
+}
+
+// Only a plain terrain map is read: 1, 8 or 24 bits a pixel, not packed, its
+// palette and pixels where its header says.
+TEST(Sturdy, TerrainMapsMustBePlainBitmaps) {
+    // A 1024 x 768 map with the given header fields, its pixels all there.
+    auto map = [](uint32_t info, uint16_t bits, uint32_t compression, uint32_t colours, int64_t offset_shift,
+                  int64_t cut) {
+        const uint32_t row = (1024u * bits + 31) / 32 * 4;
+        const uint32_t palette = bits <= 8 ? (colours ? colours : 1u << bits) * 4 : 0;
+        std::string head = le32(info) + le32(1024) + le32(768) + le16(1) + le16(bits) + le32(compression) +
+                           le32(row * 768) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+        head.resize(info, '\0');
+        const uint32_t offset = uint32_t(int64_t(14 + info + palette) + offset_shift);
+        std::string body = head + std::string(palette, '\0') + std::string(size_t(row) * 768, '\xff');
+        std::string file = "BM" + le32(uint32_t(14 + body.size())) + le32(0) + le32(offset) + body;
+        file.resize(size_t(int64_t(file.size()) - cut));
+        return std::vector<uint8_t>(file.begin(), file.end());
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* problem;  // "" when the map is read
+    } cases[] = {
+        {"1 bit", map(40, 1, 0, 2, 0, 0), ""},
+        {"8 bits", map(40, 8, 0, 0, 0, 0), ""},
+        {"24 bits", map(40, 24, 0, 0, 0, 0), ""},
+        {"a version 5 header", map(124, 24, 0, 0, 0, 0), ""},
+        {"pixels at offset 0", map(40, 8, 0, 0, -(14 + 40 + 1024), 0), "offset 0"},
+        {"an absurd header size", map(40, 8, 0, 0, 0, 0), "header of"},
+        {"an absurd colour count", map(40, 8, 0, 70000, 0, 0), "palette colours"},
+        {"run-length packed", map(40, 8, 1, 0, 0, 0), "packed"},
+        {"16 bits", map(40, 16, 0, 0, 0, 0), "16 bits"},
+        {"cut short", map(40, 8, 0, 0, 0, 100), "cut short"},
+    };
+    // The absurd header size: the info size field claims 4000 bytes.
+    for (int i = 0; i < 4; ++i) cases[5].bytes[14 + size_t(i)] = uint8_t((4000u >> (8 * i)) & 0xff);
+    for (const Case& c : cases) {
+        EXPECT_NE(plat::terrain_header_problem(c.bytes).find(c.problem), std::string::npos)
+            << c.what << ": " << plat::terrain_header_problem(c.bytes);
+        if (*c.problem) {
+            EXPECT_TRUE(plat::terrain_header_problem(c.bytes).size() > 0) << c.what;
+            try {
+                plat::Bitmap b;
+                b.load_bytes(c.bytes, "levely/poz9.bmp");
+                ADD_FAILURE() << c.what << ": read as terrain";
+            } catch (const plat::Error& e) {
+                EXPECT_NE(std::string(e.what()).find("levely/poz9.bmp"), std::string::npos) << e.what();
+            }
+        } else {
+            EXPECT_EQ(plat::terrain_header_problem(c.bytes), "") << c.what;
+            plat::Bitmap b;
+            EXPECT_NO_THROW(b.load_bytes(c.bytes, "levely/poz9.bmp")) << c.what;
+        }
+    }
+}
+
+// Headless runs keep the progress in memory: a test, a replay or a benchmark
+// leaves the player's file alone, unless --progress names one.
+TEST(Sturdy, OnlyPlayChangesTheProgressFile) {
+    GameDir dir("1\r\n");
+    const std::string log = tmp("progress.log"), mine = tmp("progress.dat");
+    EXPECT_EQ(run_game(dir, "--headless --level 3 --ticks 3", log), 0) << read_file(log);
+    EXPECT_EQ(dir.read_progress(), "1\r\n");
+    write_file(mine, "2\r\n");
+    EXPECT_EQ(run_game(dir, "--headless --level 4 --ticks 3 --progress " + mine, log), 0) << read_file(log);
+    EXPECT_EQ(read_file(mine), "4\r\n");
+    EXPECT_EQ(dir.read_progress(), "1\r\n");
+    EXPECT_FALSE(fs::exists(mine + ".tmp"));
+    // A progress of 0 or below opens only the first mission, and says so once.
+    write_file(mine, "-3\r\n");
+    EXPECT_EQ(run_game(dir, "--headless --ticks 3 --progress " + mine, log), 0);
+    EXPECT_NE(read_file(log).find(mine + " holds -3"), std::string::npos) << read_file(log);
+    // A damaged file is named as the file it is.
+    write_file(mine, "junk\r\n");
+    EXPECT_EQ(run_game(dir, "--headless --ticks 3 --progress " + mine, log), 0);
+    EXPECT_NE(read_file(log).find(mine + " is missing or damaged"), std::string::npos) << read_file(log);
+    fs::remove(mine);
+}
+
+// The run's own messages: the option that needs --headless, a screenshot the
+// run never reached, a game that closed before the tick it was to reach.
+TEST(Sturdy, TheRunnerSaysWhatWentOtherwise) {
+    GameDir dir;
+    const std::string log = tmp("said.log"), script = tmp("closes.txt");
+    struct Case {
+        std::string args;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"--windowed --level 2", 2, "--level needs --headless"},
+        {"--windowed --screenshot 5:x.png", 2, "--screenshot needs --headless"},
+        {"--headless --ticks 10 --screenshot 50:" + tmp("never.png"), 0, "the run ended at tick 10, before tick 50"},
+        // ESC leaves the title, ESC in the menu closes the game at tick 29.
+        {"--headless --ticks 100 --input " + script, 3, "closed at tick 29, before tick 100"},
+        {"--headless --ticks 29 --input " + script, 0, ""},
+    };
+    write_file(script, "2 key esc down\n3 key esc up\n29 key esc down\n31 key esc up\n");
+    for (const Case& c : cases) {
+        EXPECT_EQ(run_game(dir, c.args, log), c.status) << c.args << ": " << read_file(log);
+        EXPECT_NE(read_file(log).find(c.said), std::string::npos) << c.args << ": " << read_file(log);
+    }
+    EXPECT_FALSE(fs::exists(tmp("never.png")));
+    fs::remove(script);
+}
+
+// Ctrl+C, kill or a closed terminal end a headless run between two ticks:
+// the trace ends with a whole line and the recording with its run line.
+TEST(Sturdy, AHeadlessRunStoppedBySignalLeavesWholeFiles) {
+    GameDir dir;
+    for (const char* sig : {"INT", "TERM", "HUP"}) {
+        const std::string trace = tmp(std::string("sig-") + sig + ".jsonl"), rec = tmp(std::string("sig-") + sig + ".txt"),
+                          log = tmp("sig.log");
+        // The run would take minutes; it is stopped once it has begun tracing.
+        const std::string cmd = std::string(VYSADEK_BINARY) + " --game-dir " + dir.path +
+                                " --headless --level 1 --ticks 100000000 --trace-events --trace " + trace +
+                                " --record " + rec;
+        const int status = run_program("(" + cmd + " >" + log + " 2>&1 & pid=$!; " +
+                                       "for i in $(seq 200); do [ -s " + trace + " ] && break; sleep 0.05; done; " +
+                                       "sleep 0.2; kill -" + sig + " $pid; wait $pid; exit $?)");
+        EXPECT_GE(status, 128) << sig << ": " << read_file(log);
+        EXPECT_NE(read_file(log).find("stopped by signal"), std::string::npos) << sig << ": " << read_file(log);
+        const std::string t = read_file(trace);
+        ASSERT_FALSE(t.empty()) << sig;
+        EXPECT_EQ(t.substr(t.size() - 2), "}\n") << sig;
+        const std::string r = read_file(rec);
+        const size_t ticks = size_t(std::count(t.begin(), t.end(), '\n'));
+        EXPECT_NE(r.find("#! run: --level 1 --ticks " + std::to_string(ticks) + "\n"), std::string::npos)
+            << sig << ": " << r;
+        fs::remove(trace);
+        fs::remove(rec);
+    }
 }

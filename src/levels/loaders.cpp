@@ -8,13 +8,11 @@
 #include "levels/levels.h"
 #include "platform/error.h"
 #include "platform/sound.h"
-#include "platform/textfile.h"
+#include "platform/progress.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
 namespace {
-
-const char* const progress_file = "data/al0.dat";
 
 // Re-read the progress file; rewrite it only upward. A file that cannot be
 // written (a read-only folder, a full disk) never ends the game: it is said
@@ -24,7 +22,7 @@ void update_progress() {
     if (game.levels_open < game.level) {
         game.levels_open = game.level;
         try {
-            plat::write_number_line(progress_file, game.level);
+            plat::progress_write(game.level);
         } catch (const plat::Error& e) {
             static bool said = false;
             if (!said)
@@ -124,12 +122,20 @@ void place_ammo(const Placement (&list)[N]) {
 }  // namespace
 
 int read_progress() {
-    std::optional<int> v = plat::read_first_int(progress_file);
-    if (v) return *v;
-    static bool said = false;
-    if (!said)
-        std::fprintf(stderr, "vysadek: data/al0.dat is missing or damaged; only the first mission is open\n");
-    said = true;
+    // Each message is said once a run; the file is re-read at every level.
+    static bool said_damaged = false, said_low = false;
+    std::optional<int> v = plat::progress_read();
+    if (v) {
+        if (*v < 1 && !said_low)
+            std::fprintf(stderr, "vysadek: %s holds %d; only the first mission is open\n",
+                         plat::progress_name().c_str(), *v);
+        said_low |= *v < 1;
+        return *v;
+    }
+    if (!said_damaged)
+        std::fprintf(stderr, "vysadek: %s is missing or damaged; only the first mission is open\n",
+                     plat::progress_name().c_str());
+    said_damaged = true;
     return 1;
 }
 

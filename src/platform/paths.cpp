@@ -3,6 +3,7 @@
 
 #include "error.h"
 #include "journal.h"
+#include "progress.h"
 
 namespace plat {
 
@@ -21,6 +22,7 @@ std::string slashed(const std::string& game_name) {
 void set_game_dir(const std::string& dir) {
     g_dir = dir.empty() ? "." : dir;
     g_redirects.clear();
+    progress_reset();
 }
 const std::string& game_dir() { return g_dir; }
 

@@ -2,23 +2,25 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "error.h"
+#include "progress.h"
 
 namespace plat {
 
 namespace fs = std::filesystem;
 
-std::string choose_game_dir(const std::string& given, const std::string& exe_dir,
-                            const std::vector<std::string>& installed_dirs) {
-    if (!given.empty()) return given;
+GameDirChoice choose_game_dir(const std::string& given, const std::string& exe_dir,
+                              const std::vector<std::string>& installed_dirs) {
+    if (!given.empty()) return {given, false};
     std::error_code ec;
-    if (!exe_dir.empty() && fs::is_directory(fs::path(exe_dir) / "data", ec)) return exe_dir;
+    if (!exe_dir.empty() && fs::is_directory(fs::path(exe_dir) / "data", ec)) return {exe_dir, false};
     for (const std::string& d : installed_dirs)
-        if (!d.empty() && fs::is_directory(fs::path(d) / "data", ec)) return d;
-    return ".";
+        if (!d.empty() && fs::is_directory(fs::path(d) / "data", ec)) return {d, true};
+    return {".", false};
 }
 
 bool folder_writable(const std::string& dir) {
@@ -32,26 +34,65 @@ bool folder_writable(const std::string& dir) {
     return ok;
 }
 
-std::string place_progress_file(const std::string& game_name, const std::string& user_dir) {
+std::string place_progress_file(const std::string& game_name, bool installed, const std::string& user_dir) {
     const fs::path shipped = resolve(game_name);
-    if (folder_writable(shipped.parent_path().string())) return shipped.string();
+    if (!installed && folder_writable(shipped.parent_path().string())) {
+        progress_in_file(shipped.string());
+        return shipped.string();
+    }
     const std::string dir = user_dir.empty() ? user_data_dir() : user_dir;
-    if (dir.empty()) return shipped.string();
+    if (dir.empty()) {
+        // No user folder at all (no home): the shipped file is read, and a
+        // write, if the folder refuses it, is reported naming that file.
+        progress_in_file(shipped.string());
+        return shipped.string();
+    }
     const fs::path mine = fs::path(dir) / shipped.filename();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!fs::exists(mine, ec) && fs::exists(shipped, ec))
-        fs::copy_file(shipped, mine, ec);  // a failed seed reads as "only the first mission open"
+    if (!fs::exists(mine, ec) && fs::exists(shipped, ec)) fs::copy_file(shipped, mine, ec);
+    // Where the copy could not be made (a read-only user folder), the shipped
+    // file is read until the user's own exists; writes go to the user's file
+    // and a failure names it.
+    progress_in_file(mine.string(), shipped.string());
     redirect(game_name, mine.string());
     return mine.string();
 }
 
 std::string user_data_dir() {
+    const std::string dir = user_data_base();
+    if (dir.empty()) return "";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+std::string xdg_base(const char* xdg_variable, const char* home_relative) {
+    // The XDG rule: a relative value is invalid and ignored.
+    const char* xdg = std::getenv(xdg_variable);
+    if (xdg && fs::path(xdg).is_absolute()) return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) return (fs::path(home) / home_relative).string();
+    return "";
+}
+
+}  // namespace plat
+
+namespace plat {
+
+// The user's data folder: SDL's preference folder where that is the
+// convention (Windows: %APPDATA%), the XDG data folder elsewhere.
+std::string user_data_base() {
+#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__)
     char* p = SDL_GetPrefPath("", "vysadek");
     if (!p) return "";
     std::string s = p;
     SDL_free(p);
     return s;
+#else
+    const std::string base = xdg_base("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? "" : (fs::path(base) / "vysadek").string() + "/";
+#endif
 }
 
 }  // namespace plat

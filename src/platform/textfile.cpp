@@ -1,9 +1,18 @@
 #include "textfile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "error.h"
 
@@ -15,6 +24,13 @@ std::optional<int> read_first_int(const std::string& game_file) {
     std::string line;
     if (!std::getline(f, line)) return std::nullopt;
     return parse_first_int(line);
+}
+
+std::string read_text_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return "";
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return f.bad() ? "" : text;
 }
 
 std::optional<int> parse_first_int(const std::string& text) {
@@ -36,22 +52,46 @@ std::optional<int> parse_first_int(const std::string& text) {
     }
 }
 
-void write_number_line(const std::string& game_file, int value) {
-    const std::string path = resolve(game_file);
+namespace {
+
+// Writes the whole text to `path` and flushes it to the disk, so that the
+// rename that follows can never leave an empty file after a power cut.
+// `made` tells whether the file was created (and so is ours to remove).
+bool write_synced(const std::string& path, const std::string& text, bool& made) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    made = f != nullptr;
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+#ifdef _WIN32
+    ok = ok && _commit(_fileno(f)) == 0;
+#else
+    ok = ok && fsync(fileno(f)) == 0;
+#endif
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+void replace_file(const std::string& path, const std::string& text) {
     const std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) throw Error("cannot write " + tmp);
-        f << value << "\r\n";
-        f.flush();
-        if (!f) throw Error("cannot write " + tmp);
-    }
     std::error_code ec;
+    errno = 0;
+    bool made = false;
+    if (!write_synced(tmp, text, made)) {
+        const std::string why = errno ? std::strerror(errno) : "the write failed";
+        if (made) std::filesystem::remove(tmp, ec);  // a full disk leaves no empty temporary file behind
+        throw Error("cannot write " + path + " (" + why + ")");
+    }
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw Error("cannot replace " + path);
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        throw Error("cannot replace " + path + " (" + ec.message() + ")");
     }
+}
+
+void write_number_line(const std::string& game_file, int value) {
+    replace_file(resolve(game_file), std::to_string(value) + "\r\n");
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/error.h"
 #include "platform/listfile.h"
 #include "platform/places.h"
+#include "platform/progress.h"
+#include "platform/textfile.h"
 #include "platform/system.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
@@ -28,6 +31,11 @@ const char* const usage_text =
     "                        installed data folder, else the working directory)\n"
     "  --record FILE         write every input event the game consumes to FILE,\n"
     "                        as an input script that --headless --input replays\n"
+    "  --progress FILE       keep the highest mission reached in FILE (default: in\n"
+    "                        a window, data/al0.dat of a game folder of your own,\n"
+    "                        else the user's data folder; headless, in memory,\n"
+    "                        starting from the input script's '#! progress:'\n"
+    "                        line, else from the game folder's file)\n"
     "  --version             the version\n"
     "  --help                this text\n"
     "\n"
@@ -53,7 +61,12 @@ const char* const usage_text =
     "                        field such as creatures[2].x)\n"
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
-    "  --bench               report the mean cost of one tick in the menu and in play\n";
+    "  --bench               report the mean cost of one tick in the menu and in play\n"
+    "\n"
+    "exit status: 0 when the run ended as asked; 1 when a file could not be read\n"
+    "or written; 2 for a wrong option or input script; 3 when a headless run's\n"
+    "game closed before the tick --ticks asked for (a replay that went another\n"
+    "way); 128 + N when signal N stopped it.\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "vysadek: %s\n", why.c_str());
@@ -90,8 +103,9 @@ int main(int argc, char** argv) {
     plat::Options po;
     HeadlessOptions ho;
     ho.trace_vars = default_trace_vars();
-    std::string game_dir, input_file;
-    bool bench = false, headless_only_given = false;
+    std::string game_dir, input_file, input_text, progress_file;
+    std::string headless_only;  // the first option given that only a headless run takes
+    bool bench = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -114,6 +128,8 @@ int main(int argc, char** argv) {
                 po.software = true;
             } else if (a == "--headless") {
                 po.headless = true;
+            } else if (a == "--progress") {
+                progress_file = value();
             } else if (a == "--game-dir") {
                 game_dir = value();
             } else if (a == "--ticks") {
@@ -122,7 +138,7 @@ int main(int argc, char** argv) {
             } else if (a == "--level") {
                 if (!parse_int(value(), 1, 6, n)) return usage("--level takes 1 to 6");
                 ho.level = int(n);
-                headless_only_given = true;
+                if (headless_only.empty()) headless_only = a;
             } else if (a == "--input") {
                 input_file = value();
             } else if (a == "--trace") {
@@ -150,7 +166,7 @@ int main(int argc, char** argv) {
                     colon + 1 == v.size())
                     return usage("--screenshot takes T:FILE.png");
                 ho.screenshots.push_back({n, v.substr(colon + 1)});
-                headless_only_given = true;
+                if (headless_only.empty()) headless_only = a;
             } else if (a == "--bench") {
                 bench = true;
             } else {
@@ -161,12 +177,13 @@ int main(int argc, char** argv) {
         }
     }
     if (bench) po.headless = true;
-    if (headless_only_given && !po.headless) return usage("that option needs --headless");
+    if (!headless_only.empty() && !po.headless) return usage(headless_only + " needs --headless");
 
     if (!input_file.empty()) {
         try {
             const std::vector<uint8_t> text = plat::read_whole_file(input_file);
-            ho.input = parse_input_script(std::string(text.begin(), text.end()), input_file);
+            input_text.assign(text.begin(), text.end());
+            ho.input = parse_input_script(input_text, input_file);
         } catch (const plat::Error& e) {
             std::fprintf(stderr, "vysadek: the input script: %s\n", e.what());
             return 2;
@@ -177,9 +194,23 @@ int main(int argc, char** argv) {
     }
 
     const std::string exe_dir = plat::executable_dir();
-    plat::set_game_dir(plat::choose_game_dir(game_dir, exe_dir, installed_data_dirs(exe_dir)));
-    // An installed copy cannot be written: progress goes to the user's folder.
-    plat::place_progress_file("data/al0.dat");
+    const plat::GameDirChoice where = plat::choose_game_dir(game_dir, exe_dir, installed_data_dirs(exe_dir));
+    plat::set_game_dir(where.dir);
+    if (!progress_file.empty()) {
+        plat::progress_in_file(progress_file);
+    } else if (po.headless) {
+        // A test, a replay or a benchmark never changes a player's progress:
+        // it starts from the script's recorded progress, else the game
+        // folder's, and keeps what it reaches in memory.
+        if (std::optional<std::string> recorded = script_progress(input_text))
+            plat::progress_in_memory(*recorded, "the progress recorded in " + input_file);
+        else
+            plat::progress_in_memory(plat::read_text_file(plat::resolve("data/al0.dat")), plat::resolve("data/al0.dat"));
+    } else {
+        // An installed copy keeps it in the user's folder; a game folder of
+        // the player's own, beside its data.
+        plat::place_progress_file("data/al0.dat", where.installed);
+    }
     int status = 0;
     try {
         plat::init(po);

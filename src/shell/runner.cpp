@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/journal.h"
+#include "platform/signals.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/shell.h"
@@ -124,6 +125,20 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
         out.push_back(e);
     }
     return out;
+}
+
+std::optional<std::string> script_progress(const std::string& text) {
+    std::istringstream in(text);
+    std::optional<std::string> found;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("#! progress: ", 0) != 0) continue;
+        std::string v = line.substr(13);
+        for (size_t p; (p = v.find("\\r")) != std::string::npos;) v.replace(p, 2, "\r");
+        for (size_t p; (p = v.find("\\n")) != std::string::npos;) v.replace(p, 2, "\n");
+        found = v;
+    }
+    return found;
 }
 
 std::string format_script_event(const ScriptEvent& e) {
@@ -263,22 +278,29 @@ private:
     std::ofstream f_;
 };
 
-// --record: the input events the game consumed, as an input script.
+// --record: the input events the game consumed, as an input script. A
+// write that fails (a full disk) stops the run with a line naming the file.
 class Recorder {
 public:
     bool open(const std::string& path, int level, const char* where) {
         if (path.empty()) return true;
+        path_ = path;
         f_.open(path, std::ios::binary | std::ios::trunc);
         if (!f_) {
             std::fprintf(stderr, "vysadek: cannot write %s\n", path.c_str());
             return false;
         }
         level_ = level;
+        // The progress the run starts from decides which missions the menu
+        // opens, so a replay starts from the same (in memory).
         f_ << "# Výsadek " VYSADEK_VERSION ", a game recorded " << where << ".\n"
            << "# Starting level: " << (level ? std::to_string(level) : std::string("none (the title picture)"))
-           << "\n";
+           << "\n"
+           << "#! progress: " << game.levels_open << "\\r\\n\n";
         f_.flush();
-        return true;
+        if (ok()) return true;
+        std::fprintf(stderr, "vysadek: cannot write %s (is the disk full?)\n", path_.c_str());
+        return false;
     }
     void add(const ScriptEvent& e) {
         if (f_.is_open()) f_ << format_script_event(e) << "\n";
@@ -286,20 +308,35 @@ public:
     void tick_done() {
         if (f_.is_open()) f_.flush();  // a crash keeps the run up to its last tick
     }
-    void finish(int64_t ticks) {
-        if (!f_.is_open()) return;
+    bool ok() const { return !f_.is_open() || bool(f_); }
+    // Ends the recording with its run line; false, with a line naming the
+    // file, when a write failed.
+    bool finish(int64_t ticks) {
+        if (!f_.is_open()) return true;
         // The run line serves a copy under tests/replays/ as it is.
         const std::string args =
             (level_ ? "--level " + std::to_string(level_) + " " : std::string()) + "--ticks " + std::to_string(ticks);
         f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless " << args << " --input FILE\n"
            << "#! run: " << args << "\n";
         f_.close();
+        if (!f_.fail()) return true;
+        std::fprintf(stderr, "vysadek: cannot write %s (is the disk full?)\n", path_.c_str());
+        return false;
     }
 
 private:
     std::ofstream f_;
+    std::string path_;
     int level_ = 0;
 };
+
+// Screenshots asked for ticks the run never reached are said, not dropped.
+void warn_missed_screenshots(const RunOptions& o, int64_t last_tick) {
+    for (const auto& s : o.screenshots)
+        if (s.first > last_tick)
+            std::fprintf(stderr, "vysadek: no screenshot %s: the run ended at tick %lld, before tick %lld\n",
+                         s.second.c_str(), static_cast<long long>(last_tick), static_cast<long long>(s.first));
+}
 
 }  // namespace
 
@@ -310,9 +347,13 @@ int run_headless(const HeadlessOptions& o) {
     Tracer trace(o);
     Recorder rec;
     if (!trace.open() || !rec.open(o.record_file, o.level, "headless")) return 1;
+    // SIGINT, SIGTERM and SIGHUP end the run between two ticks, so the trace
+    // and the recording end with whole lines, as a window's run does.
+    plat::catch_stop_signals();
     size_t next = 0;
-    int64_t tick = 1;
-    for (; tick <= ticks; ++tick) {
+    int64_t ran = 0;
+    bool closed = false;
+    for (int64_t tick = 1; tick <= ticks && !plat::stop_signal(); ++tick) {
         while (next < o.input.size() && o.input[next].tick == tick) {
             rec.add(o.input[next]);
             apply(o.input[next++]);
@@ -323,15 +364,32 @@ int run_headless(const HeadlessOptions& o) {
         plat::set_capture(shot_wanted);
         Timer1Timer();
         plat::advance_silent_time(20);
+        ran = tick;
         trace.tick_done(tick);
         rec.tick_done();
-        if (!trace.ok()) break;
+        if (!trace.ok() || !rec.ok()) break;
         for (const auto& s : o.screenshots)
             if (s.first == tick) plat::save_screenshot(s.second);
-        if (plat::window_closed()) break;  // ESC in the main menu ends the program
+        if (plat::window_closed()) {  // ESC in the main menu ends the program
+            closed = true;
+            break;
+        }
     }
-    rec.finish(std::min(tick, ticks));
-    if (!trace.close()) return 1;
+    bool ok = rec.finish(ran);
+    ok = trace.close() && ok;
+    warn_missed_screenshots(o, ran);
+    if (!ok) return 1;
+    if (int sig = plat::stop_signal()) {
+        std::fprintf(stderr, "vysadek: stopped by signal %d after tick %lld\n", sig, static_cast<long long>(ran));
+        return 128 + sig;
+    }
+    // A replay whose game ends before the tick it was recorded to run to has
+    // gone another way than the recording: say so.
+    if (closed && o.ticks >= 0 && ran < o.ticks) {
+        std::fprintf(stderr, "vysadek: the game closed at tick %lld, before tick %lld that the run was to reach\n",
+                     static_cast<long long>(ran), static_cast<long long>(o.ticks));
+        return 3;
+    }
     return 0;
 }
 
@@ -379,6 +437,7 @@ int run_window(const RunOptions& o) {
         plat::advance_silent_time(20);  // only when no sound device plays the music
         trace.tick_done(tick);
         rec.tick_done();
+        if (!trace.ok() || !rec.ok()) break;
         if (plat::window_closed() || tick == o.ticks) break;
         ++tick;
         tick_prepared = false;
@@ -386,9 +445,10 @@ int run_window(const RunOptions& o) {
         // After a stall, carry on from now rather than catching up in a burst.
         if (plat::milliseconds() > next_ms + 20) next_ms = plat::milliseconds() + 20;
     }
-    rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
-    if (!trace.close()) return 1;
-    return 0;
+    bool ok = rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
+    ok = trace.close() && ok;
+    warn_missed_screenshots(o, ran);
+    return ok ? 0 : 1;
 }
 
 int run_bench(int ticks) {

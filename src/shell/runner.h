@@ -2,6 +2,7 @@
 // headless (no window, no sound, ticks back to back) for tests and replays.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ struct ScriptEvent {
 // Parses an input script: one event per line, '#' comments. Throws
 // std::runtime_error naming the line of a malformed one.
 std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& name);
+// The progress an input script was recorded with: its "#! progress: TEXT"
+// line, the text as the progress file held it ("2\r\n" written 2\r\n).
+std::optional<std::string> script_progress(const std::string& text);
 // One event as a line of an input script (without the line end).
 std::string format_script_event(const ScriptEvent& e);
 

@@ -54,14 +54,25 @@ chmod -R a+rwx "$work/home" "$work/elsewhere"
 play() {
     (cd "$work/elsewhere" &&
      "${as_player[@]}" env -i HOME="$work/home" XDG_DATA_HOME="$work/home/xdg" PATH=/usr/bin:/bin \
-         "$prefix/bin/vysadek" --headless "$@")
+         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/bin/vysadek" "$@")
 }
 progress=$work/home/xdg/vysadek/al0.dat
-play --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "the installed game did not run"; }
+# A window run places the progress: an installed copy keeps it in the user's
+# folder, seeded from the shipped file.
+play --windowed --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "the installed game did not run"; }
 [ "$(od -An -c "$progress" | tr -d ' ')" = '1\r\n' ] || fail "progress not seeded from the shipped file"
-play --level 2 --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "level 2 did not run"; }
-[ "$(od -An -c "$progress" | tr -d ' ')" = '2\r\n' ] || fail "progress not written to the user's folder"
+# A headless run keeps what it reaches in memory: nothing changes.
+play --headless --level 2 --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "level 2 did not run"; }
+[ "$(od -An -c "$progress" | tr -d ' ')" = '1\r\n' ] || fail "a headless run changed the user's progress"
 [ "$(od -An -c "$prefix/share/vysadek/data/al0.dat" | tr -d ' ')" = '1\r\n' ] || fail "the shipped file changed"
-play --level 1 --ticks 3 >"$work/log" 2>&1 || fail "level 1 did not run"
-[ "$(od -An -c "$progress" | tr -d ' ')" = '2\r\n' ] || fail "progress went down"
+# Even run by root, who could write the prefix, an installed copy keeps its
+# progress in the user's folder.
+if [ "$(id -u)" -eq 0 ]; then
+    chmod -R u+w "$prefix"
+    rm -f "$progress"
+    as_player=()
+    play --windowed --ticks 3 >"$work/log" 2>&1 || { cat "$work/log"; fail "the installed game did not run as root"; }
+    [ -f "$progress" ] || fail "run as root, the installed copy did not use the user's folder"
+    [ "$(od -An -c "$prefix/share/vysadek/data/al0.dat" | tr -d ' ')" = '1\r\n' ] || fail "the shipped file changed"
+fi
 echo "installed, ran from elsewhere, progress in the user's folder"
