@@ -139,6 +139,7 @@ struct Sweep {
     std::string shots_dir;
     double lowest = 1e9;
     std::string lowest_at;
+    double lowest_of[std::size(hud_texts)] = {1e9, 1e9, 1e9};
     std::vector<Low> lows;
     std::vector<std::string> faults;  // a HUD text missing from a frame
     int frames = 0;
@@ -157,6 +158,7 @@ struct Sweep {
                 if (h.x != x || h.y != y) continue;
                 seen[i] = true;
                 const double r = text_contrast(frame, letters(text, h));
+                lowest_of[i] = std::min(lowest_of[i], r);
                 if (r < lowest) {
                     lowest = r;
                     lowest_at = where + ", " + h.name;
@@ -294,9 +296,14 @@ TEST(HudContrast, EveryTextStandsOutOfTheArtEverywhere) {
     std::ostringstream summary, lows;
     for (const Sweep& s : sweeps) {
         char line[200];
-        std::snprintf(line, sizeof line, "level %d: lowest %.2f (%s), %d frames\n", s.level, s.lowest,
+        std::snprintf(line, sizeof line, "level %d: lowest %.2f (%s), %d frames;", s.level, s.lowest,
                       s.lowest_at.c_str(), s.frames);
         summary << line;
+        for (size_t i = 0; i < std::size(hud_texts); ++i) {
+            std::snprintf(line, sizeof line, " %s %.2f", hud_texts[i].name, s.lowest_of[i]);
+            summary << line;
+        }
+        summary << "\n";
         for (const Low& l : s.lows) {
             std::snprintf(line, sizeof line, "  level %d, %s, %s: %.2f\n", s.level, l.where.c_str(), l.text.c_str(),
                           l.ratio);
