@@ -179,8 +179,8 @@ struct Sweep {
 };
 
 // Creatures, their missiles and the pickups go far below the screen for the
-// next frame. The crates of level 4 stay: they are the floor he rides on and
-// never reach down to the texts.
+// next frame. The crates of level 4 stay: they carry the soldier and never
+// reach down to the texts.
 void clear_the_view() {
     for (actor* table : {game.creatures, game.crawlers, game.flyers})
         for (int i = 0; i < 6; ++i) table[i].y = 5000;
@@ -268,6 +268,36 @@ void sweep_ride(Sweep& s) {
 
 }  // namespace
 
+// The measure itself: on a plain background each text reads the WCAG ratio
+// of its yellow against that background.
+TEST(HudContrast, MeasuresThePixelsAroundTheLetters) {
+    GameDir dir("9\r\n");
+    start_game(dir);
+    const struct {
+        uint32_t background;
+        double ratio;
+    } cases[] = {{0x000000, 19.56}, {0xffffff, 1.07}, {0x767676, 4.23}, {0xffff00, 1.0}};
+    const char* const samples[std::size(hud_texts)] = {"život", "100", "P=pause      ESC=navrat do menu "};
+    for (size_t i = 0; i < std::size(hud_texts); ++i) {
+        const HudText& h = hud_texts[i];
+        const std::string text = samples[i];
+        for (const auto& c : cases) {
+            plat::Pixels& px = plat::back_surface().px;
+            std::fill(px.begin(), px.end(), c.background);
+            plat::Canvas& canvas = plat::canvas();
+            const plat::Canvas kept = canvas;
+            canvas.font_name = "Arial Black";
+            canvas.font_size = h.size;
+            canvas.font_color = hud_yellow;
+            canvas.text_out(h.x, h.y, text);
+            canvas = kept;
+            const plat::Pixels frame = px;
+            EXPECT_NEAR(text_contrast(frame, letters(text, h)), c.ratio, 0.01) << h.name << " on " << std::hex
+                                                                                << c.background;
+        }
+    }
+}
+
 TEST(HudContrast, EveryTextStandsOutOfTheArtEverywhere) {
     GameDir dir("9\r\n");
     start_game(dir);
@@ -284,7 +314,7 @@ TEST(HudContrast, EveryTextStandsOutOfTheArtEverywhere) {
     for (int level = 1; level <= 6; ++level) {
         Sweep s;
         s.level = level;
-        if (shots) s.shots_dir = shots;
+        if (shots && *shots) s.shots_dir = shots;
         if (level == 1) sweep_sections(s, level1);
         else if (level == 3) sweep_sections(s, level3);
         else if (level == 5) sweep_ride(s);
