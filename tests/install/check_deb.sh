@@ -32,7 +32,7 @@ mkdir -p "$work/home" "$work/elsewhere"
 play() {  # PROGRAM ARGS...
     (cd "$work/elsewhere" &&
      exec env -i HOME="$work/home" XDG_DATA_HOME="$work/home/xdg" PATH=/usr/bin:/bin \
-         SDL_AUDIODRIVER=dummy ${DISPLAY:+DISPLAY=$DISPLAY} "$@")
+         SDL_AUDIODRIVER=dummy "$@")
 }
 
 # ---- the package
@@ -109,7 +109,7 @@ play "$root/usr/games/vysadek" --headless --level 1 --ticks 50 >"$work/log" 2>&1
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app.desktop")
 [ -n "$wm_class" ] || fail "the desktop file names no StartupWMClass"
 if command -v Xvfb >/dev/null && command -v xwininfo >/dev/null; then
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xlog" &
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xlog" 2>&1 </dev/null &
     x_pid=$!
     # Xvfb writes the display's number once it takes connections.
     while [ ! -s "$work/display" ]; do
@@ -117,7 +117,11 @@ if command -v Xvfb >/dev/null && command -v xwininfo >/dev/null; then
         sleep 0.1
     done
     export DISPLAY=":$(head -1 "$work/display")"
-    play "$root/usr/games/vysadek" --windowed --ticks 1000000 >"$work/log" 2>&1 &
+    # Started here rather than through play(), so that $! is the game itself.
+    (cd "$work/elsewhere" &&
+     exec env -i HOME="$work/home" XDG_DATA_HOME="$work/home/xdg" PATH=/usr/bin:/bin \
+         SDL_AUDIODRIVER=dummy DISPLAY="$DISPLAY" "$root/usr/games/vysadek" --windowed --ticks 1000000) \
+        >"$work/log" 2>&1 </dev/null &
     game_pid=$!
     line="" tries=0
     while [ -z "$line" ] && [ $tries -lt 600 ]; do
