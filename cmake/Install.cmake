@@ -85,7 +85,7 @@ if(VYSADEK_MAN_PAGE)
   set(_vysadek_man ${CMAKE_BINARY_DIR}/dist/vysadek.6)
   add_custom_command(OUTPUT ${_vysadek_man}.gz
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VYSADEK_RELEASE_EPOCH} ${VYSADEK_SANITIZER_ENV}
-            ${VYSADEK_HELP2MAN} --section=6 --no-info --no-discard-stderr
+            ${VYSADEK_HELP2MAN} --section=6 --no-info
             --include=${CMAKE_BINARY_DIR}/dist/vysadek.h2m --output=${_vysadek_man} $<TARGET_FILE:vysadek>
     # Debian asks for the best compression, without a time stamp or name.
     COMMAND ${VYSADEK_GZIP} -9nf ${_vysadek_man}
