@@ -4,9 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The build's, then the tests' (the install and package checks: appstream,
+# desktop-file-utils, dpkg-dev, file, lintian; the window's class under Xvfb:
+# xvfb, x11-utils). README lists them.
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-          libsdl2-image-dev libzstd-dev librsvg2-dev libmp3lame-dev libgtest-dev
-          fonts-roboto-unhinted fonts-dejavu-core appstream desktop-file-utils)
+          libsdl2-image-dev libzstd-dev librsvg2-dev libmp3lame-dev help2man
+          fonts-roboto-unhinted fonts-dejavu-core
+          libgtest-dev appstream desktop-file-utils dpkg-dev file lintian xvfb x11-utils)
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -165,6 +165,14 @@ void init(const Options& o) {
     g_opt = o;
     // Audio starts on its own below: a broken or missing sound driver must
     // not keep the game from starting.
+    // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop
+    // file's StartupWMClass, so docks tie the window to its launcher whatever
+    // the program file is called. SDL reads it from the environment when the
+    // video starts; a value the user set wins.
+#ifdef VYSADEK_APP_ID
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", VYSADEK_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", VYSADEK_APP_ID, 0);
+#endif
     Uint32 sub = o.headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
     if (SDL_Init(sub) != 0) throw Error(std::string("cannot start SDL: ") + SDL_GetError());
     if (!o.headless) {

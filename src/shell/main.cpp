@@ -20,8 +20,11 @@
 
 namespace {
 
+// The --help text, and the manual page's source (help2man reads it at build
+// time): options as "  --name ARG" with their text from column 25, a line
+// ending in ':' over an indented block makes a subsection.
 const char* const usage_text =
-    "usage: vysadek [options]\n"
+    "Usage: vysadek [options]\n"
     "\n"
     "  --windowed            play in a 1024 x 768 window (Alt+Enter toggles full screen)\n"
     "  --software            present the frames without the graphics card (taken\n"
@@ -47,21 +50,22 @@ const char* const usage_text =
     "  --ticks N             run N ticks, then exit (headless default: the input\n"
     "                        script's last tick, or 1)\n"
     "  --level N             go straight into play of level N (1..6)\n"
-    "  --input FILE          input script, one event per line:\n"
-    "                          T key NAME down|up   (esc, a..z, 0..9, up, down,\n"
-    "                                                left, right, space, enter, f2)\n"
-    "                          T move X Y\n"
-    "                          T press left|right|middle X Y\n"
-    "                          T release left|right|middle X Y\n"
-    "                          T wheel +1|-1\n"
-    "                          T focus lost\n"
-    "                        events of tick T are delivered before tick T runs\n"
+    "  --input FILE          play the input script FILE (see below)\n"
     "  --trace FILE          one JSON object per tick with the traced variables\n"
     "  --trace-vars A,B,...  variables to trace (any shared variable, or a table\n"
     "                        field such as creatures[2].x)\n"
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
     "  --bench               report the mean cost of one tick in the menu and in play\n"
+    "\n"
+    "input scripts: one event per line, delivered before tick T runs:\n"
+    "  T key NAME down|up    a key, NAME one of esc, a..z, 0..9, up, down, left,\n"
+    "                        right, space, enter, f2\n"
+    "  T move X Y            the pointer moves to X Y\n"
+    "  T press BUTTON X Y    a mouse button (left, right, middle) goes down at X Y\n"
+    "  T release BUTTON X Y  a mouse button goes up at X Y\n"
+    "  T wheel +1|-1         the wheel turns a notch\n"
+    "  T focus lost          the window loses the focus\n"
     "\n"
     "exit status: 0 when the run ended as asked; 1 when a file could not be read\n"
     "or written; 2 for a wrong option or input script; 3 when a headless run's\n"
