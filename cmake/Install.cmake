@@ -25,7 +25,7 @@ add_dependencies(game_data game_icon)  # ./play builds game_data: the window get
 
 find_program(VYSADEK_GZIP gzip)
 set(VYSADEK_RELEASE_DATE 2026-12-15)  # of the version in project()
-set(VYSADEK_MAINTAINER "The Výsadek developers <developers@vysadek.cz>" CACHE STRING
+set(VYSADEK_MAINTAINER "The Výsadek developers <maintainers@users.noreply.c-seed-967e82d3.example>" CACHE STRING
     "Who answers for the packages (the Debian package's Maintainer and changelog)")
 
 # The release date as seconds since 1970 (help2man's SOURCE_DATE_EPOCH, so
