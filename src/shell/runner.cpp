@@ -412,7 +412,7 @@ int run_window(const RunOptions& o) {
             std::vector<plat::InputEvent> scripted;
             while (next < o.input.size() && o.input[next].tick == tick) scripted.push_back(to_input(o.input[next++]));
             plat::inject_events(scripted);
-            plat::pad_pointer_motion(game.in_menu || game.title_screen);
+            plat::pad_pointer_motion(game.in_menu || game.title_screen || settings_shown());
             tick_prepared = true;
         }
         if (!plat::pump_events()) break;
