@@ -476,6 +476,13 @@ void hold_sounds_for_focus(bool held) {
     apply_hold();
 }
 
+bool sounds_held() { return g_held; }
+
+void mixer_volumes(int& effects, int& music) {
+    effects = audio_active() ? Mix_Volume(-1, -1) : 0;
+    music = audio_active() ? Mix_VolumeMusic(-1) : 0;
+}
+
 void set_music_level(int percent) {
     g_music_level = std::clamp(percent, 0, 100);
     apply_music_level();

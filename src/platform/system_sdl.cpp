@@ -210,6 +210,9 @@ void init(const Options& o) {
         throw Error(std::string("cannot start PNG decoding: ") + IMG_GetError());
     if (TTF_Init() != 0) throw Error(std::string("cannot start font rendering: ") + TTF_GetError());
     g_fullscreen = !o.windowed;
+    // A new window is taken to have the focus until it says otherwise.
+    hold_sounds(false);
+    hold_sounds_for_focus(false);
     if (o.headless) return;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
