@@ -478,8 +478,11 @@ bool pump_events() {
                 if (down && e.key.repeat) break;
                 const int physical = physical_from_sdl(e.key.keysym);
                 if (physical < 0) break;
-                if (down && capturing_key()) {
-                    key_captured(physical);  // taken for a binding, not played
+                // A key taken for a binding: one the game names goes on as
+                // itself (the menus read keys by name) and is taken where the
+                // game gets it, so a recording holds it; any other is taken here.
+                if (down && capturing_key() && !game_key(physical)) {
+                    key_captured(physical);
                     break;
                 }
                 const int vk = e.key.keysym.unused == scripted_key ? (game_key(physical) ? physical : -1)
