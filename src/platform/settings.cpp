@@ -8,7 +8,6 @@
 
 #include "error.h"
 #include "input.h"
-#include "places.h"
 #include "textfile.h"
 
 namespace plat {

@@ -31,6 +31,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 SDL_GameController* g_pad = nullptr;
+SDL_Joystick* g_virtual_pad = nullptr;
 bool g_audio = false;
 bool g_closed = false;
 bool g_fullscreen = false;
@@ -274,10 +275,19 @@ void shutdown() {
     g_fonts.clear();
     g_text_cache.clear();
     stop_audio();
+    // Everything is let go, so a later init (a test starting the game again)
+    // starts afresh.
     if (g_pad) SDL_GameControllerClose(g_pad);
+    if (g_virtual_pad) SDL_JoystickClose(g_virtual_pad);
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
+    g_pad = nullptr;
+    g_virtual_pad = nullptr;
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+    g_closed = false;
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
@@ -399,9 +409,6 @@ void pad_pointer_motion(bool menu) {
     if (dx != 0 || dy != 0) move_pointer_by(dx, dy);
 }
 
-namespace {
-SDL_Joystick* g_virtual_pad = nullptr;
-}
 
 bool attach_virtual_pad() {
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,

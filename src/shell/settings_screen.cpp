@@ -45,6 +45,9 @@ struct Screen {
     int row = Music;
     bool waiting = false;  // for the key of the selected row's action
     int px = 512, py = 384;
+    // Whether the mouse moved since the screen opened: a press then acts on
+    // the row under the pointer; else (a pad's button) on the chosen row.
+    bool pointer_used = false;
     int ticks = 0;  // since it opened: the waiting prompt blinks by it
     // The pause's frame, put back when the screen closes over it.
     plat::Pixels under;
@@ -304,6 +307,7 @@ void open_settings(bool from_pause) {
 void settings_mouse_move(int x, int y) {
     g_screen.px = x;
     g_screen.py = y;
+    g_screen.pointer_used = true;
     const int r = row_at(x, y);
     if (r >= 0 && !g_screen.waiting) g_screen.row = r;
 }
@@ -315,9 +319,9 @@ void settings_press(int, int, int) {
         plat::capture_key(false);
         return;
     }
-    const int r = row_at(g_screen.px, g_screen.py);
+    const int r = g_screen.pointer_used ? row_at(g_screen.px, g_screen.py) : -1;
     if (r >= 0) activate(r, g_screen.px);
-    else activate(g_screen.row, -1);
+    else if (!g_screen.pointer_used) activate(g_screen.row, -1);
 }
 
 void settings_wheel(int delta) {

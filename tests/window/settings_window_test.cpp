@@ -158,3 +158,49 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     plat::shutdown();
     fs::remove_all(dir);
 }
+
+// A game pad alone: B opens the screen from the menu, the cross chooses and
+// changes, A picks the chosen row, Back leaves.
+TEST(WindowSettings, AGamePadOpensAndWorksTheScreen) {
+    // The dummy window never has the focus; the pad counts anyway.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    const fs::path dir = fs::temp_directory_path() / ("vysadek-pad-settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "settings.ini").string();
+    std::ofstream(path) << "fullscreen = no\n";
+    start(path);
+    if (!plat::attach_virtual_pad()) {
+        plat::shutdown();
+        GTEST_SKIP() << "no virtual game pad in this SDL";
+    }
+    frame();  // the pad is plugged in
+    const int A = 0, B = 1, BACK = 4, UP = 11, DOWN = 12, LEFT = 13;
+    auto button = [](int b) {
+        plat::set_virtual_pad_button(b, true);
+        frame();
+        plat::set_virtual_pad_button(b, false);
+        frame();
+    };
+    button(BACK);  // leaves the title as ESC does
+    frames(21);
+    ASSERT_TRUE(game.in_menu);
+    button(B);
+    ASSERT_TRUE(settings_shown());
+    button(DOWN);
+    button(DOWN);
+    const bool was_fullscreen = plat::fullscreen();
+    button(A);  // the window's row
+    EXPECT_NE(plat::fullscreen(), was_fullscreen);
+    button(UP);
+    button(LEFT);  // the effects a step down
+    EXPECT_EQ(current_settings().effects_volume, 90);
+    button(BACK);
+    EXPECT_FALSE(settings_shown());
+    plat::shutdown();
+    std::vector<std::string> warnings;
+    const plat::Settings kept = plat::read_settings_file(path, warnings);
+    EXPECT_EQ(kept.effects_volume, 90);
+    EXPECT_TRUE(kept.fullscreen);
+    fs::remove_all(dir);
+}
