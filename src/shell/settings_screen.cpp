@@ -9,8 +9,10 @@
 // here yet: the English texts come first.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/error.h"
