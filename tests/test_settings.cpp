@@ -343,6 +343,27 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
     settings_start(plat::Settings{}, "");
 }
 
+TEST(Settings, TheRunsLanguageIsKeptInTheSettingsButTheFileKeepsItsOwn) {
+    GameDir dir;
+    TempFolder t;
+    const std::string path = t.file("settings.ini", "language = cs\n");
+    in_menu(dir, path);
+    set_language_for_run("en");
+    EXPECT_EQ(current_settings().language, "en");
+    EXPECT_EQ(current_language(), "en");
+    ticks(20);
+    press_key(plat::VK_F2);
+    tick();
+    release_all();
+    type(plat::VK_LEFT);  // the music a step down
+    type(plat::VK_ESCAPE);
+    std::vector<std::string> warnings;
+    const plat::Settings saved = plat::read_settings_file(path, warnings);
+    EXPECT_EQ(saved.music_volume, 90);
+    EXPECT_EQ(saved.language, "cs");
+    settings_start(plat::Settings{}, "");
+}
+
 TEST(Settings, FromThePauseTheScreenReturnsToThePauseAsItWas) {
     GameDir dir;
     start_game(dir);

@@ -35,7 +35,9 @@ constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(0xf2, 0xc2, 0x
 // The settings in force and where they are kept ("" = in memory only).
 plat::Settings g_settings, g_saved;
 std::string g_path;
-std::string g_language_override;
+// The file's own language: --lang changes the run's (in g_settings) but the
+// file keeps what it said.
+std::string g_file_language = "cs";
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
@@ -116,7 +118,9 @@ void save() {
         return;
     }
     try {
-        plat::write_settings_file(g_path, g_settings);
+        plat::Settings kept = g_settings;
+        kept.language = g_file_language;
+        plat::write_settings_file(g_path, kept);
         g_saved = g_settings;
     } catch (const plat::Error& e) {
         // Said once; the game plays on with the settings in force.
@@ -276,6 +280,7 @@ void draw_level(int row, int level) {
 
 void settings_start(const plat::Settings& s, const std::string& path) {
     g_settings = g_saved = s;
+    g_file_language = s.language;
     g_path = path;
     g_save_failure_said = false;
     g_screen = Screen{};
@@ -286,9 +291,9 @@ void settings_start(const plat::Settings& s, const std::string& path) {
 
 const plat::Settings& current_settings() { return g_settings; }
 
-void set_language_for_run(const std::string& language) { g_language_override = language; }
+void set_language_for_run(const std::string& language) { g_settings.language = g_saved.language = language; }
 
-std::string current_language() { return g_language_override.empty() ? g_settings.language : g_language_override; }
+std::string current_language() { return g_settings.language; }
 
 bool settings_shown() { return g_screen.shown; }
 

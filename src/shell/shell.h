@@ -38,7 +38,8 @@ void focus_lost();
 // memory only) and they take effect at once.
 void settings_start(const plat::Settings& s, const std::string& path);
 const plat::Settings& current_settings();
-// --lang: the language for this run, whatever the file says.
+// --lang: the language for this run (current_settings().language too),
+// whatever the file says; a save keeps the file's own.
 void set_language_for_run(const std::string& language);
 std::string current_language();
 bool settings_shown();
