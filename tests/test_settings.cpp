@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <unistd.h>
+
+#include "../fuzz/readers.h"
 
 #include "platform/display.h"
 #include "platform/error.h"
@@ -144,6 +147,25 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
         if (plat::bindable_key(code)) {
             EXPECT_EQ(key(plat::key_name(code)), code) << plat::key_name(code);
         }
+}
+
+// Files made of entries good and bad, in any order, repeated: what is read
+// is always a whole set of settings that writes out and reads back the same
+// (the fuzzing target's check, which aborts otherwise).
+TEST(Settings, AnyFileReadWritesOutAndReadsBackTheSame) {
+    const char* const lines[] = {
+        "music = 40", "music = 200", "effects = 0", "effects=x", "fullscreen = no", "fullscreen = 1",
+        "language = en", "language = xx", "key_left = j", "key_left = right", "key_right = left",
+        "key_right = j", "key_jump = up", "key_jump = left", "key_jump = esc", "key_weapon1 = 2",
+        "key_weapon2 = 1", "key_weapon3 = 3", "key_weapon5 = kp5", "key_pause = 1", "key_pause = p",
+        "key_pause = nothing", "colour = red", "no entry", "# comment", "", "=", " = 5",
+    };
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = int(rng() % 12); n > 0; --n) text += std::string(lines[rng() % std::size(lines)]) + "\n";
+        fuzz::settings_file(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
 }
 
 TEST(Settings, TheFileNeverKeepsTheGameFromStarting) {
