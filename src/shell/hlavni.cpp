@@ -179,7 +179,8 @@ void common_tail() {
     c.font_size = 15;
     c.text_out(10, 670, "život");
     c.font_size = 10;
-    c.text_out(400, 740, "P=pause                            ESC=navrat do menu ");
+    // The pause's key as the player has it (P unless changed in the settings).
+    c.text_out(400, 740, action_key_caption(plat::Pause) + "=pause                            ESC=navrat do menu ");
     c.brush_style = plat::Canvas::Brush::Solid;
     c.brush_color = game.health > 100 ? lime : red;
     c.rectangle(10, 700, game.health, 708);

@@ -291,6 +291,8 @@ void settings_start(const plat::Settings& s, const std::string& path) {
 
 const plat::Settings& current_settings() { return g_settings; }
 
+std::string action_key_caption(int action) { return key_label(g_settings.keys[action]); }
+
 void set_language_for_run(const std::string& language) { g_settings.language = g_saved.language = language; }
 
 std::string current_language() { return g_settings.language; }

@@ -38,6 +38,8 @@ void focus_lost();
 // memory only) and they take effect at once.
 void settings_start(const plat::Settings& s, const std::string& path);
 const plat::Settings& current_settings();
+// The key of an action as the player reads it ("P", "J", "mezerník", ...).
+std::string action_key_caption(int action);
 // --lang: the language for this run (current_settings().language too),
 // whatever the file says; a save keeps the file's own.
 void set_language_for_run(const std::string& language);
