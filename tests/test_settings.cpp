@@ -326,7 +326,13 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
     ASSERT_TRUE(settings_shown());
     EXPECT_TRUE(game.in_menu);
     type(plat::VK_DOWN);  // to the effects
-    for (int i = 0; i < 3; ++i) type(plat::VK_LEFT);
+    for (int i = 0; i < 3; ++i) {
+        // The shot heard at each step is no game event: the trace stays as it was.
+        press_key(plat::VK_LEFT);
+        EXPECT_FALSE(has_event(tick_events(), "\"wave\"")) << i;
+        release_key(plat::VK_LEFT);
+        tick();
+    }
     EXPECT_EQ(current_settings().effects_volume, 70);
     for (int i = 0; i < 4; ++i) type(plat::VK_DOWN);  // window, left, right, jump
     type(plat::VK_RETURN);

@@ -483,6 +483,16 @@ void mixer_volumes(int& effects, int& music) {
     music = audio_active() ? Mix_VolumeMusic(-1) : 0;
 }
 
+void mixer_channels(int& sounding, int& waiting) {
+    sounding = waiting = 0;
+    if (!audio_active()) return;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        ++sounding;
+        if (Mix_Paused(ch)) ++waiting;
+    }
+}
+
 void set_music_level(int percent) {
     g_music_level = std::clamp(percent, 0, 100);
     apply_music_level();

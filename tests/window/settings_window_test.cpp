@@ -123,12 +123,11 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
 
     start(path);
     EXPECT_EQ(current_settings(), kept);
+    ASSERT_TRUE(plat::audio_active()) << "SDL's dummy sound driver did not open";
     int effects = 0, music = 0;
     plat::mixer_volumes(effects, music);
-    if (plat::audio_active()) {
-        EXPECT_EQ(effects, 82);  // 80 % squared of 128
-        EXPECT_EQ(music, 64);    // full level, mixed at half before the limiter
-    }
+    EXPECT_EQ(effects, 82);  // 80 % squared of 128
+    EXPECT_EQ(music, 64);    // full level, mixed at half before the limiter
     // In the menu keys are read by their names; in play J jumps and the up
     // arrow stands for nothing, while recordings still name the game's key.
     EXPECT_EQ(arrives_as("j"), std::vector<int>{plat::vk_letter('j')});
@@ -138,16 +137,27 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     EXPECT_EQ(arrives_as("up"), std::vector<int>{});
     EXPECT_EQ(arrives_as("left"), std::vector<int>{plat::VK_LEFT});
 
-    // The pause holds every sound until play goes on.
+    // The pause holds every sound, the jungle's loops included, until play
+    // goes on.
+    int sounding = 0, waiting = 0;
+    plat::mixer_channels(sounding, waiting);
+    EXPECT_GT(sounding, 0);
+    EXPECT_EQ(waiting, 0);
     EXPECT_FALSE(plat::sounds_held());
     type("p");
     ASSERT_TRUE(game.paused);
     EXPECT_TRUE(plat::sounds_held());
+    plat::mixer_channels(sounding, waiting);
+    EXPECT_EQ(waiting, sounding);
+    EXPECT_GT(waiting, 0);
     frames(25);
     type("esc");
     frame();
     EXPECT_FALSE(game.paused);
     EXPECT_FALSE(plat::sounds_held());
+    plat::mixer_channels(sounding, waiting);
+    EXPECT_EQ(waiting, 0);
+    EXPECT_GT(sounding, 0);
     // So does the loss of the window's focus, whatever the game shows.
     plat::InputEvent focus;
     focus.kind = plat::InputEvent::FocusLost;
