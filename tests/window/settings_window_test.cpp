@@ -2,7 +2,8 @@
 // sound driver): keys typed on the keyboard and the mouse change a level and
 // a key binding, the file keeps them, and after a restart they are in force:
 // on the mixer, and the new key stands for the game's key while the old one
-// stands for nothing. The pause and the loss of the focus hold every sound.
+// stands for nothing. The pause, the quit prompt and the loss of the focus
+// hold every sound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -158,6 +159,21 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     plat::mixer_channels(sounding, waiting);
     EXPECT_EQ(waiting, 0);
     EXPECT_GT(sounding, 0);
+    // So does the quit prompt; leaving it for the menu, the level's loops
+    // are stopped before anything sounds again, and the menu's music plays.
+    frames(21);
+    type("esc");
+    EXPECT_TRUE(game.quit_prompt);
+    EXPECT_TRUE(plat::sounds_held());
+    frames(21);
+    type("a");
+    EXPECT_TRUE(game.in_menu);
+    EXPECT_FALSE(plat::sounds_held());
+    plat::mixer_channels(sounding, waiting);
+    EXPECT_EQ(sounding, 0);
+    EXPECT_TRUE(plat::music_playing());
+    start_level_directly(1);
+    frames(25);
     // So does the loss of the window's focus, whatever the game shows.
     plat::InputEvent focus;
     focus.kind = plat::InputEvent::FocusLost;
