@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/listfile.h"
 #include "platform/pictures.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/textfile.h"
@@ -72,5 +74,15 @@ void trace_vars(const uint8_t* data, size_t size) {
 }
 
 void mp3_header(const uint8_t* data, size_t size) { plat::mp3_length_ms(data, size); }
+
+// Whatever the file holds, what is read is a whole set of settings: written
+// out it reads back the same, without a warning.
+void settings_file(const uint8_t* data, size_t size) {
+    std::vector<std::string> warnings;
+    const plat::Settings s = plat::parse_settings(std::string(data, data + size), "fuzz.ini", warnings);
+    warnings.clear();
+    if (!(plat::parse_settings(plat::format_settings(s), "again.ini", warnings) == s) || !warnings.empty())
+        std::abort();
+}
 
 }  // namespace fuzz

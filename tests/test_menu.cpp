@@ -101,3 +101,21 @@ TEST(Menu, LoadingBarShrinksToNothingThenPlayStarts) {
     auto play = tick_events();
     EXPECT_TRUE(has_event(play, "život"));
 }
+
+// The settings plate has a box of its own: lit with the pointer inside it,
+// exclusive on all sides, never a mission's choice nor the controls help.
+TEST(Menu, TheSettingsPlateIsLitOnlyInsideItsOwnBox) {
+    GameDir dir;
+    start_game(dir);
+    game.title_screen = false;
+    for (auto [x, y, inside] : {std::tuple{641, 705, true}, {811, 761, true}, {725, 735, true}, {640, 730, false},
+                                {812, 730, false}, {725, 704, false}, {725, 762, false}, {600, 730, false}}) {
+        game.menu_mouse_x = x;
+        game.menu_mouse_y = y;
+        auto ev = tick_events();
+        EXPECT_EQ(has_event(ev, "\"nastaveni\",640,704"), inside) << x << "," << y;
+        EXPECT_EQ(has_event(ev, "\"kur2\""), inside) << x << "," << y;
+        EXPECT_EQ(game.menu_choice, 0) << x << "," << y;
+        EXPECT_FALSE(has_event(ev, "\"ovladani\"")) << x << "," << y;
+    }
+}

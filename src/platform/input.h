@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -11,6 +14,21 @@ constexpr int VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_LEFT = 0x2
               VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_F2 = 0x71;
 constexpr int vk_letter(char c) { return 0x41 + (c - 'a'); }
 constexpr int vk_digit(int d) { return 0x30 + d; }
+
+// Physical keys share the codes: a key the game names has its own code
+// (letters, digits, ESC, Enter, space, the arrows, F2), and the other keys a
+// player may bind to an action have theirs from the same table (Shift, Ctrl,
+// Alt, Tab, F1..F12, the keypad's digits, ...). Codes are below 256.
+// The name of a key in the settings file and in input scripts ("a", "7",
+// "left", "space", "lshift", "kp4", "f11", ...): nullptr for a code without
+// one; key_from_name gives -1 for a name without a key.
+const char* key_name(int code);
+int key_from_name(const std::string& name);
+// True for the keys the game reads (and input scripts and recordings name).
+bool game_key(int code);
+// True for a key a player may bind to an action: any named key but ESC,
+// which leaves every screen, and F2, which opens the settings.
+bool bindable_key(int code);
 
 // True when the key is down now or has been pressed since the previous
 // query of that key.
@@ -28,6 +46,31 @@ void poll_directions();
 const Directions& directions();
 // The keys held down now.
 bool key_held(int vk);
+
+// Key bindings: which physical key stands for which of the game's keys while
+// a mission is played (the pause included). Each pair is (game key, physical
+// key). A game key bound elsewhere is freed: its own key then stands for
+// nothing, unless it is bound to another action itself. Every other key
+// stands for itself (so W, A, S and D walk and jump unless bound). With the
+// default bindings every key stands for itself.
+void set_bindings(const std::vector<std::pair<int, int>>& game_to_physical);
+// Whether the bindings apply now (set by the shell: in play and in the
+// pause, not in the menus and prompts, which read keys by their names).
+void use_bindings(bool on);
+// The game key a physical key stands for now, or -1 for none. A key's
+// release goes to the game key its press went to, even when the bindings
+// were switched between the two.
+int game_key_for(int physical, bool down);
+
+// Taking the next key pressed for a binding: once on, the next key pressed
+// (physical, from the keyboard; in a headless run the script's key) is kept
+// instead of reaching the game, and the capture ends.
+void capture_key(bool on);
+bool capturing_key();
+// The key taken, once: -1 while none.
+int take_captured_key();
+// Taken by the event pump (a physical key) while capturing.
+void key_captured(int physical);
 
 // The window's input as the game consumes it, queued by the event pump and
 // delivered between ticks: mouse events in 1024 x 768 surface coordinates,

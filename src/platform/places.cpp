@@ -8,6 +8,7 @@
 
 #include "error.h"
 #include "progress.h"
+#include "settings.h"
 
 namespace plat {
 
@@ -92,6 +93,25 @@ std::string user_data_base() {
 #else
     const std::string base = xdg_base("XDG_DATA_HOME", ".local/share");
     return base.empty() ? "" : (fs::path(base) / "vysadek").string() + "/";
+#endif
+}
+
+}  // namespace plat
+
+namespace plat {
+
+// The settings live with the user's configuration: SDL's preference folder
+// where that is the convention, the XDG configuration folder elsewhere.
+std::string user_settings_file() {
+#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__)
+    char* p = SDL_GetPrefPath("", "vysadek");
+    if (!p) return "";
+    std::string s = p;
+    SDL_free(p);
+    return s + "settings.ini";
+#else
+    const std::string base = xdg_base("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? "" : (fs::path(base) / "vysadek" / "settings.ini").string();
 #endif
 }
 

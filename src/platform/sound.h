@@ -23,6 +23,10 @@ public:
     void play(int index);
     void stop(int index);
     void set_volume(int index, int hundredths_db);
+    // Plays the item once at the effects level, for the player to hear it
+    // (the settings screen): not a game event, so it is not journaled, and
+    // it sounds while every other sound is held.
+    void preview(int index);
     size_t size() const;
     bool looped(int index) const;
     const std::string& item_name(int index) const;
@@ -54,5 +58,22 @@ int mp3_length_ms(const uint8_t* data, size_t size);
 
 // True when real audio output is on.
 bool audio_active();
+
+// The player's levels, 0 to 100 per cent, applied by the mixer after the
+// game's own volumes (which stay as the game sets and journals them).
+void set_music_level(int percent);
+void set_effects_level(int percent);
+// Holds every sound where it is (the pause, the quit prompt) and lets it go
+// on from there; the loss of the window's focus holds them too. The game's
+// own state of each sound is untouched: a sound started while held waits
+// with the others, the music stopped meanwhile stays stopped.
+void hold_sounds(bool held);
+void hold_sounds_for_focus(bool held);
+bool sounds_held();
+// The mixer's volumes now, 0 to 128 (the channels' mean and the music's):
+// what the levels became, for tests. Both 0 without audio.
+void mixer_volumes(int& effects, int& music);
+// The mixer's channels sounding (or waiting) now, and how many of them wait.
+void mixer_channels(int& sounding, int& waiting);
 
 }  // namespace plat

@@ -66,6 +66,9 @@ void limit_mix(void*, Uint8* stream, int len) {
     }
 }
 
+void apply_music_level();
+void apply_effects_level();
+
 // Puts the limiter after the mixer once the device is open; with an output
 // format it does not handle, everything stays at full level as before.
 void install_master_stage() {
@@ -78,7 +81,37 @@ void install_master_stage() {
     g_limiter.release = 1.0 - std::exp(-1.0 / (kLimitReleaseSeconds * rate));
     g_mix_gain = kMixGain;
     Mix_SetPostMix(limit_mix, nullptr);
-    Mix_VolumeMusic(int(std::lround(g_mix_gain * MIX_MAX_VOLUME)));
+    apply_music_level();
+    apply_effects_level();
+}
+
+// The player's levels as mixer volumes: the level squared, which the ear
+// takes for even steps better than the level itself.
+int g_music_level = 100, g_effects_level = 100;
+int level_volume(int percent, double gain) {
+    const double p = std::clamp(percent, 0, 100) / 100.0;
+    return int(std::lround(p * p * gain * MIX_MAX_VOLUME));
+}
+void apply_music_level() {
+    if (audio_active()) Mix_VolumeMusic(level_volume(g_music_level, g_mix_gain));
+}
+// Every channel, the ones made since included (SDL_mixer makes new channels
+// at full volume).
+void apply_effects_level() {
+    if (audio_active()) Mix_Volume(-1, level_volume(g_effects_level, 1.0));
+}
+
+bool g_held_by_game = false, g_held_by_focus = false, g_held = false;
+
+// More channels, when every one is busy: copies overlap without limit.
+void more_channels() {
+    Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+    apply_effects_level();
+}
+
+// A channel just started waits with the others while the sound is held.
+void started(int channel) {
+    if (channel >= 0 && g_held) Mix_Pause(channel);
 }
 
 int chunk_volume(int hundredths_db) {
@@ -259,15 +292,28 @@ void WaveList::play(int index) {
             for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
                 if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk && Mix_FadingChannel(ch) != MIX_FADING_OUT)
                     Mix_FadeOutChannel(ch, 10);
-        if (Mix_PlayChannel(-1, chunk, -1) < 0) {
-            Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
-            Mix_PlayChannel(-1, chunk, -1);
+        int ch = Mix_PlayChannel(-1, chunk, -1);
+        if (ch < 0) {
+            more_channels();
+            ch = Mix_PlayChannel(-1, chunk, -1);
         }
+        started(ch);
         return;
     }
+    int ch = Mix_PlayChannel(-1, chunk, 0);
+    if (ch < 0) {
+        more_channels();
+        ch = Mix_PlayChannel(-1, chunk, 0);
+    }
+    started(ch);
+}
+
+void WaveList::preview(int index) {
+    if (index < 0 || size_t(index) >= impl_->items.size() || !audio_active()) return;
+    Mix_Chunk* chunk = impl_->chunk(size_t(index));
+    if (!chunk) return;
     if (Mix_PlayChannel(-1, chunk, 0) < 0) {
-        // Every channel is busy: make room, copies overlap without limit.
-        Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);
+        more_channels();
         Mix_PlayChannel(-1, chunk, 0);
     }
 }
@@ -360,8 +406,12 @@ void music_play() {
     journal().add("[\"music\",\"play\"]");
     if (!g_music.opened || g_music.playing) return;
     if (g_music.mus) {
-        if (g_music.at_end) Mix_PlayMusic(g_music.mus, 0);
-        else Mix_ResumeMusic();
+        if (g_music.at_end) {
+            Mix_PlayMusic(g_music.mus, 0);
+            if (g_held) Mix_PauseMusic();  // starts when the sound is let go
+        } else if (!g_held) {
+            Mix_ResumeMusic();
+        }
     } else if (g_music.at_end) {
         g_music.pos_ms = 0;
     }
@@ -398,6 +448,59 @@ bool music_take_completion() {
     bool r = g_completion_pending;
     g_completion_pending = false;
     return r;
+}
+
+// The music keeps its own state (playing or stopped by the game); the hold
+// only pauses what plays and lets go of what the game still wants playing.
+static void apply_hold() {
+    const bool held = g_held_by_game || g_held_by_focus;
+    if (held == g_held) return;
+    g_held = held;
+    if (!audio_active()) return;
+    if (held) {
+        Mix_Pause(-1);
+        if (g_music.mus && g_music.playing) Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        if (g_music.mus && g_music.playing) Mix_ResumeMusic();
+    }
+}
+
+void hold_sounds(bool held) {
+    g_held_by_game = held;
+    apply_hold();
+}
+
+void hold_sounds_for_focus(bool held) {
+    g_held_by_focus = held;
+    apply_hold();
+}
+
+bool sounds_held() { return g_held; }
+
+void mixer_volumes(int& effects, int& music) {
+    effects = audio_active() ? Mix_Volume(-1, -1) : 0;
+    music = audio_active() ? Mix_VolumeMusic(-1) : 0;
+}
+
+void mixer_channels(int& sounding, int& waiting) {
+    sounding = waiting = 0;
+    if (!audio_active()) return;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        ++sounding;
+        if (Mix_Paused(ch)) ++waiting;
+    }
+}
+
+void set_music_level(int percent) {
+    g_music_level = std::clamp(percent, 0, 100);
+    apply_music_level();
+}
+
+void set_effects_level(int percent) {
+    g_effects_level = std::clamp(percent, 0, 100);
+    apply_effects_level();
 }
 
 }  // namespace plat

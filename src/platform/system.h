@@ -44,6 +44,12 @@ void set_virtual_pad_axis(int axis, int value);
 // pump_events() as if a player had made them (a scripted window run).
 struct InputEvent;
 void inject_events(const std::vector<InputEvent>& events);
+// Queues a key of the keyboard (input.h's code) as the keyboard would: the
+// key bindings apply to it, where a script's keys name the game's keys.
+void inject_physical_key(int code, bool down);
+// Full screen or a window (Alt+Enter toggles it too). Headless only kept.
+void set_fullscreen(bool on);
+bool fullscreen();
 // The game asks to close the window (the program ends).
 void close_window();
 bool window_closed();

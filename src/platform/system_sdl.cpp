@@ -31,6 +31,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 SDL_GameController* g_pad = nullptr;
+SDL_Joystick* g_virtual_pad = nullptr;
 bool g_audio = false;
 bool g_closed = false;
 bool g_fullscreen = false;
@@ -60,7 +61,8 @@ TTF_Font* font(const std::string& name, int size) {
     return f;
 }
 
-int vk_from_sdl(const SDL_Keysym& key) {
+// The physical key (input.h's codes), or -1 for a key without a name.
+int physical_from_sdl(const SDL_Keysym& key) {
     // W, A, S and D walk and jump, so they are read by position: the same
     // four keys work on AZERTY, QWERTZ and Dvorak. Every other key by its name.
     switch (key.scancode) {
@@ -73,18 +75,47 @@ int vk_from_sdl(const SDL_Keysym& key) {
     const SDL_Keycode k = key.sym;
     if (k >= SDLK_a && k <= SDLK_z) return vk_letter(char('a' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return vk_digit(k - SDLK_0);
-    switch (k) {
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_F2: return VK_F2;
-        default: return -1;
-    }
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return key_from_name("kp" + std::to_string(1 + (k - SDLK_KP_1)));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return key_from_name("f" + std::to_string(1 + (k - SDLK_F1)));
+    static const std::pair<SDL_Keycode, const char*> others[] = {
+        {SDLK_ESCAPE, "esc"}, {SDLK_RETURN, "enter"}, {SDLK_KP_ENTER, "enter"}, {SDLK_SPACE, "space"},
+        {SDLK_LEFT, "left"}, {SDLK_RIGHT, "right"}, {SDLK_UP, "up"}, {SDLK_DOWN, "down"},
+        {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"}, {SDLK_PAGEUP, "pageup"}, {SDLK_PAGEDOWN, "pagedown"},
+        {SDLK_END, "end"}, {SDLK_HOME, "home"}, {SDLK_INSERT, "insert"}, {SDLK_DELETE, "delete"},
+        {SDLK_KP_0, "kp0"}, {SDLK_LSHIFT, "lshift"}, {SDLK_RSHIFT, "rshift"}, {SDLK_LCTRL, "lctrl"},
+        {SDLK_RCTRL, "rctrl"}, {SDLK_LALT, "lalt"}, {SDLK_RALT, "ralt"}, {SDLK_SEMICOLON, "semicolon"},
+        {SDLK_EQUALS, "equals"}, {SDLK_COMMA, "comma"}, {SDLK_MINUS, "minus"}, {SDLK_PERIOD, "period"},
+        {SDLK_SLASH, "slash"}, {SDLK_BACKQUOTE, "backquote"}, {SDLK_LEFTBRACKET, "leftbracket"},
+        {SDLK_BACKSLASH, "backslash"}, {SDLK_RIGHTBRACKET, "rightbracket"}, {SDLK_QUOTE, "quote"},
+    };
+    for (const auto& [sym, name] : others)
+        if (k == sym) return key_from_name(name);
+    return -1;
 }
+
+// The SDL key for a physical key: the inverse of physical_from_sdl, letters
+// at their US places (so W, A, S, D are read back by position).
+SDL_Keysym sdl_from_physical(int code) {
+    SDL_Keysym ks{};
+    SDL_Keycode k = SDLK_UNKNOWN;
+    if (code >= vk_letter('a') && code <= vk_letter('z')) {
+        k = SDLK_a + (code - vk_letter('a'));
+        ks.scancode = SDL_Scancode(SDL_SCANCODE_A + (code - vk_letter('a')));
+        ks.sym = k;
+        return ks;
+    }
+    // Every key of the keyboard, tried against the table.
+    for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; ++sc) {
+        SDL_Keysym probe{SDL_Scancode(sc), SDL_GetKeyFromScancode(SDL_Scancode(sc)), 0, 0};
+        if (probe.sym != SDLK_UNKNOWN && physical_from_sdl(probe) == code) return probe;
+    }
+    ks.sym = k;
+    return ks;
+}
+
+// Marks a key event put into the queue by a script: it names the game's key
+// itself, so no binding applies to it.
+constexpr Uint32 scripted_key = 0x56595344;
 }  // namespace
 
 // Whether the renderer's OpenGL draws on the processor (Mesa's llvmpipe and
@@ -187,6 +218,10 @@ void init(const Options& o) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         throw Error(std::string("cannot start PNG decoding: ") + IMG_GetError());
     if (TTF_Init() != 0) throw Error(std::string("cannot start font rendering: ") + TTF_GetError());
+    g_fullscreen = !o.windowed;
+    // A new window is taken to have the focus until it says otherwise.
+    hold_sounds(false);
+    hold_sounds_for_focus(false);
     if (o.headless) return;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -194,7 +229,6 @@ void init(const Options& o) {
     // this SDL would hand that surface to the graphics card as a texture,
     // which is what the software renderer is chosen to avoid.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    g_fullscreen = !o.windowed;
     // The picture keeps its aspect in any window size, with bars (the
     // renderer's logical size).
     Uint32 flags = SDL_WINDOW_RESIZABLE | (g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -249,10 +283,19 @@ void shutdown() {
     g_fonts.clear();
     g_text_cache.clear();
     stop_audio();
+    // Everything is let go, so a later init (a test starting the game again)
+    // starts afresh.
     if (g_pad) SDL_GameControllerClose(g_pad);
+    if (g_virtual_pad) SDL_JoystickClose(g_virtual_pad);
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
+    g_pad = nullptr;
+    g_virtual_pad = nullptr;
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+    g_closed = false;
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
@@ -323,6 +366,7 @@ void pad_button(Uint8 b, bool down) {
         case SDL_CONTROLLER_BUTTON_X: push_button(0, down); break;
         case SDL_CONTROLLER_BUTTON_Y: push_key(vk_letter('a'), down); break;
         case SDL_CONTROLLER_BUTTON_START: push_key(vk_letter('p'), down); break;
+        case SDL_CONTROLLER_BUTTON_B: push_key(VK_F2, down); break;
         case SDL_CONTROLLER_BUTTON_BACK: push_key(VK_ESCAPE, down); break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
@@ -373,9 +417,6 @@ void pad_pointer_motion(bool menu) {
     if (dx != 0 || dy != 0) move_pointer_by(dx, dy);
 }
 
-namespace {
-SDL_Joystick* g_virtual_pad = nullptr;
-}
 
 bool attach_virtual_pad() {
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -403,23 +444,12 @@ void inject_events(const std::vector<InputEvent>& events) {
     for (const InputEvent& m : events) {
         SDL_Event e{};
         switch (m.kind) {
-            case InputEvent::Key: {
+            case InputEvent::Key:
                 e.type = m.down ? SDL_KEYDOWN : SDL_KEYUP;
                 e.key.state = m.down ? SDL_PRESSED : SDL_RELEASED;
-                SDL_Keycode k = SDLK_UNKNOWN;
-                if (m.vk >= vk_letter('a') && m.vk <= vk_letter('z')) k = SDLK_a + (m.vk - vk_letter('a'));
-                else if (m.vk >= vk_digit(0) && m.vk <= vk_digit(9)) k = SDLK_0 + (m.vk - vk_digit(0));
-                else
-                    for (SDL_Keycode c : {SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE, SDLK_LEFT, SDLK_RIGHT, SDLK_UP,
-                                          SDLK_DOWN, SDLK_F2})
-                        if (SDL_Keysym ks{SDL_GetScancodeFromKey(c), c, 0, 0}; vk_from_sdl(ks) == m.vk) k = c;
-                e.key.keysym.sym = k;
-                // Letters at their US places, so W, A, S, D are read back by position.
-                e.key.keysym.scancode = k >= SDLK_a && k <= SDLK_z
-                                            ? SDL_Scancode(SDL_SCANCODE_A + (k - SDLK_a))
-                                            : SDL_GetScancodeFromKey(k);
+                e.key.keysym = sdl_from_physical(m.vk);
+                e.key.keysym.unused = scripted_key;
                 break;
-            }
             case InputEvent::Move:
                 e.type = SDL_MOUSEMOTION;
                 e.motion.xrel = m.x - px;
@@ -460,8 +490,19 @@ bool pump_events() {
                     SDL_SetWindowFullscreen(g_window, g_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                     break;
                 }
-                int vk = vk_from_sdl(e.key.keysym);
-                if (vk >= 0 && !(down && e.key.repeat)) push_key(vk, down);
+                if (down && e.key.repeat) break;
+                const int physical = physical_from_sdl(e.key.keysym);
+                if (physical < 0) break;
+                // A key taken for a binding: one the game names goes on as
+                // itself (the menus read keys by name) and is taken where the
+                // game gets it, so a recording holds it; any other is taken here.
+                if (down && capturing_key() && !game_key(physical)) {
+                    key_captured(physical);
+                    break;
+                }
+                const int vk = e.key.keysym.unused == scripted_key ? (game_key(physical) ? physical : -1)
+                                                                   : game_key_for(physical, down);
+                if (vk >= 0) push_key(vk, down);
                 break;
             }
             case SDL_MOUSEMOTION: {
@@ -490,7 +531,9 @@ bool pump_events() {
                 break;
             }
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hold_sounds_for_focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    hold_sounds_for_focus(true);
                     // Keys held when the focus goes would never see their release.
                     for (int vk = 0; vk < 256; ++vk)
                         if (key_held(vk)) push_key(vk, false);
@@ -527,6 +570,22 @@ bool pump_events() {
     }
     return !g_closed;
 }
+
+void inject_physical_key(int code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym = sdl_from_physical(code);
+    e.key.windowID = g_window ? SDL_GetWindowID(g_window) : 0;
+    if (SDL_PushEvent(&e) < 0) throw Error(std::string("cannot queue an input event: ") + SDL_GetError());
+}
+
+void set_fullscreen(bool on) {
+    g_fullscreen = on;
+    if (g_window) SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool fullscreen() { return g_fullscreen; }
 
 void close_window() { g_closed = true; }
 bool window_closed() { return g_closed; }

@@ -8,6 +8,10 @@
 bool key_down(int vk) { return plat::key_down(vk); }
 
 void mouse_move(int x, int y) {
+    if (settings_shown()) {
+        settings_mouse_move(x, y);
+        return;
+    }
     if (game.in_menu) {
         game.menu_mouse_x = x;
         game.menu_mouse_y = y;
@@ -28,8 +32,16 @@ void mouse_move(int x, int y) {
     if (y < 10) plat::move_pointer(x, 400);
 }
 
-void down(int button, int, int) {
+void down(int button, int x, int y) {
+    if (settings_shown()) {
+        settings_press(button, x, y);
+        return;
+    }
     if (game.in_menu) {
+        if (over_settings_control(game.menu_mouse_x, game.menu_mouse_y)) {
+            open_settings(false);
+            return;
+        }
         const int k = game.menu_choice;
         if (k == 1 || (k >= 2 && k <= 6 && game.levels_open > k - 1)) {
             game.in_menu = false;
@@ -106,6 +118,10 @@ void up(int button, int, int) {
 }
 
 void wheel(int delta) {
+    if (settings_shown()) {
+        settings_wheel(delta);
+        return;
+    }
     if (game.game_won && game.level == 6) return;
     if (delta > 0 && game.weapon < game.weapons_owned) {
         game.trigger_held = false;

@@ -4,6 +4,7 @@
 #include "levels/levels.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "shell/shell.h"
 #include "state/combat.h"
@@ -178,7 +179,8 @@ void common_tail() {
     c.font_size = 15;
     c.text_out(10, 670, "život");
     c.font_size = 10;
-    c.text_out(400, 740, "P=pause                            ESC=navrat do menu ");
+    // The pause's key as the player has it (P unless changed in the settings).
+    c.text_out(400, 740, action_key_caption(plat::Pause) + "=pause                            ESC=navrat do menu ");
     c.brush_style = plat::Canvas::Brush::Solid;
     c.brush_color = game.health > 100 ? lime : red;
     c.rectangle(10, 700, game.health, 708);
@@ -209,12 +211,22 @@ void game_frame() {
 void Timer1Timer() {
     if (game.title_screen) {
         draw_title();  // the key lock does not count down under the title
+        plat::use_bindings(false);
         return;
     }
     if (game.key_delay > 0) --game.key_delay;
-    if (game.quit_prompt) draw_quit_prompt();
+    // Every sound waits while the pause or the quit prompt shows, and until
+    // the tick after: leaving the prompt for the menu, the level's loops are
+    // stopped by the menu before anything sounds again.
+    const bool held_before = game.quit_prompt || game.paused;
+    if (settings_shown()) draw_settings();
+    else if (game.quit_prompt) draw_quit_prompt();
     else if (game.paused) draw_pause();
     else if (game.in_menu) draw_menu();
     else if (game.loading_frames > 0) draw_loading_screen();
     else game_frame();
+    plat::hold_sounds(held_before || game.quit_prompt || game.paused);
+    // The player's keys stand for the game's in play and in the pause; the
+    // menus and prompts read keys by their names.
+    plat::use_bindings(!game.in_menu && !game.quit_prompt && !settings_shown());
 }

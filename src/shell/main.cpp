@@ -12,6 +12,7 @@
 #include "platform/listfile.h"
 #include "platform/places.h"
 #include "platform/progress.h"
+#include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/system.h"
 #include "shell/runner.h"
@@ -39,6 +40,11 @@ const char* const usage_text =
     "                        else the user's data folder; headless, in memory,\n"
     "                        starting from the input script's '#! progress:'\n"
     "                        line, else from the game folder's file)\n"
+    "  --settings FILE       the player's settings (levels, window, keys, language;\n"
+    "                        default: in a window, settings.ini in the user's\n"
+    "                        configuration folder; headless, the defaults, kept\n"
+    "                        in memory)\n"
+    "  --lang cs|en          the language of this run, whatever the settings say\n"
     "  --version             the version\n"
     "  --help                this text\n"
     "\n"
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
     plat::Options po;
     HeadlessOptions ho;
     ho.trace_vars = default_trace_vars();
-    std::string game_dir, input_file, input_text, progress_file;
+    std::string game_dir, input_file, input_text, progress_file, settings_file, language;
     std::string headless_only;  // the first option given that only a headless run takes
     bool bench = false;
     for (int i = 1; i < argc; ++i) {
@@ -134,6 +140,11 @@ int main(int argc, char** argv) {
                 po.headless = true;
             } else if (a == "--progress") {
                 progress_file = value();
+            } else if (a == "--settings") {
+                settings_file = value();
+            } else if (a == "--lang") {
+                language = value();
+                if (language != "cs" && language != "en") return usage("--lang takes cs or en");
             } else if (a == "--game-dir") {
                 game_dir = value();
             } else if (a == "--ticks") {
@@ -215,6 +226,18 @@ int main(int argc, char** argv) {
         // the player's own, beside its data.
         plat::place_progress_file("data/al0.dat", where.installed);
     }
+    // The player's settings: a window reads the user's file, a headless run
+    // only one given by name, so a replay never depends on the machine. The
+    // file never keeps the game from starting: what cannot be used is said
+    // and left at its default.
+    if (settings_file.empty() && !po.headless) settings_file = plat::user_settings_file();
+    std::vector<std::string> warnings;
+    const plat::Settings settings =
+        settings_file.empty() ? plat::Settings{} : plat::read_settings_file(settings_file, warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "vysadek: %s\n", w.c_str());
+    if (!settings.fullscreen) po.windowed = true;  // --windowed wins over the file's full screen
+    settings_start(settings, settings_file);
+    if (!language.empty()) set_language_for_run(language);
     int status = 0;
     try {
         plat::init(po);

@@ -412,7 +412,9 @@ int run_window(const RunOptions& o) {
             std::vector<plat::InputEvent> scripted;
             while (next < o.input.size() && o.input[next].tick == tick) scripted.push_back(to_input(o.input[next++]));
             plat::inject_events(scripted);
-            plat::pad_pointer_motion(game.in_menu || game.title_screen);
+            // The settings screen is worked by the pad's cross and buttons (as
+            // arrow keys, Enter and ESC); a stick there would also move rows.
+            if (!settings_shown()) plat::pad_pointer_motion(game.in_menu || game.title_screen);
             tick_prepared = true;
         }
         if (!plat::pump_events()) break;

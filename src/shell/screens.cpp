@@ -42,7 +42,16 @@ const Mission missions[6] = {
     {750, 400, 750, 960, 370, 630, "Boj o život..", 750, 650},
 };
 
+// The settings plate of the menu's picture: in the bottom strip right of
+// the controls plate, clear of the missions' boxes and captions, of the
+// controls help and of the "ESC = konec hry" hint. Exclusive on all sides.
+constexpr int settings_x0 = 640, settings_x1 = 812, settings_y0 = 704, settings_y1 = 762;
+
 }  // namespace
+
+bool over_settings_control(int x, int y) {
+    return settings_x0 < x && x < settings_x1 && settings_y0 < y && y < settings_y1;
+}
 
 void draw_title() {
     zelvan.draw("demo", 0, 0);
@@ -73,6 +82,11 @@ void draw_quit_prompt() {
 void draw_pause() {
     game.trigger_held = false;
     shadowed(300, 300, "Přestávka....ESC=pokračuj...");
+    shadowed(300, 330, "F2=nastavení");
+    if (key_down(plat::VK_F2) && game.key_delay == 0) {
+        open_settings(true);
+        return;
+    }
     if (key_down(plat::vk_letter('p')) && game.key_delay == 0) {
         game.paused = false;
         game.key_delay = 20;
@@ -120,11 +134,17 @@ void draw_menu() {
             game.menu_choice = number;
         }
         shadowed(cap_x, cap_y, caption);
+        // The settings plate is lit under the pointer.
+        if (over_settings_control(mx, my)) {
+            zelvan.draw("nastaveni", settings_x0, settings_y0);
+            pointer = 2;
+        }
     } else {
         zelvan.draw("ovladani", 50, 100);
     }
     zelvan.draw("kur" + std::to_string(pointer), mx, my);
     if (key_down(plat::VK_ESCAPE) && game.key_delay == 0) plat::close_window();
+    if (key_down(plat::VK_F2) && game.key_delay == 0) open_settings(false);
     plat::display_flip();
 }
 

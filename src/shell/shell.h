@@ -1,6 +1,9 @@
 // The game shell: start-up, the tick, the screens, the controls, the sound
 // rules and scrolling.
 #pragma once
+#include <string>
+
+#include "platform/settings.h"
 
 // Start-up (the window's create handler) and the display's init handler.
 void create();
@@ -29,6 +32,26 @@ void up(int button, int x, int y);
 void wheel(int delta);
 // The window lost its focus: play pauses (P or ESC resumes, as after P).
 void focus_lost();
+
+// The player's settings and their screen (settings_screen.cpp). Start-up
+// hands over the settings read and the file they go back to ("": kept in
+// memory only) and they take effect at once.
+void settings_start(const plat::Settings& s, const std::string& path);
+const plat::Settings& current_settings();
+// The key of an action as the player reads it ("P", "J", "mezerník", ...).
+std::string action_key_caption(int action);
+// --lang: the language for this run (current_settings().language too),
+// whatever the file says; a save keeps the file's own.
+void set_language_for_run(const std::string& language);
+std::string current_language();
+bool settings_shown();
+void open_settings(bool from_pause);
+void draw_settings();
+void settings_mouse_move(int x, int y);
+void settings_press(int button, int x, int y);
+void settings_wheel(int delta);
+// The main menu's settings control (screens.cpp).
+bool over_settings_control(int x, int y);
 
 // Sound: the music's completion report.
 void notify();

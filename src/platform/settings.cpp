@@ -1,0 +1,202 @@
+#include "settings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "error.h"
+#include "input.h"
+#include "textfile.h"
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ActionInfo {
+    int game_key;
+    const char* entry;
+};
+const ActionInfo actions[action_count] = {
+    {VK_LEFT, "key_left"},      {VK_RIGHT, "key_right"},    {VK_UP, "key_jump"},
+    {vk_digit(1), "key_weapon1"}, {vk_digit(2), "key_weapon2"}, {vk_digit(3), "key_weapon3"},
+    {vk_digit(4), "key_weapon4"}, {vk_digit(5), "key_weapon5"}, {vk_letter('p'), "key_pause"},
+};
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+bool parse_level(const std::string& v, int& out) {
+    if (v.empty() || v.size() > 3) return false;
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n > 100) return false;
+    out = n;
+    return true;
+}
+
+}  // namespace
+
+int action_game_key(int action) { return actions[action].game_key; }
+const char* action_entry(int action) { return actions[action].entry; }
+
+std::array<int, action_count> Settings::default_keys() {
+    std::array<int, action_count> k{};
+    for (int i = 0; i < action_count; ++i) k[i] = actions[i].game_key;
+    return k;
+}
+
+Settings parse_settings(const std::string& text, const std::string& name, std::vector<std::string>& warnings) {
+    Settings s;
+    // Per action, the line its key came from (0: the default), so a key
+    // taken twice names both lines.
+    std::array<int, action_count> key_line{};
+    std::vector<std::pair<std::string, int>> seen;  // entry, its first line
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        const std::string t = trim(line);
+        if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+        auto warn = [&](const std::string& why) {
+            warnings.push_back(name + ":" + std::to_string(n) + ": " + why);
+        };
+        const size_t eq = t.find('=');
+        if (eq == std::string::npos) {
+            warn("'" + t + "' is not an entry (NAME = VALUE); ignored");
+            continue;
+        }
+        const std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+        int action = -1;
+        for (int i = 0; i < action_count; ++i)
+            if (key == actions[i].entry) action = i;
+        if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language") {
+            warn("unknown entry '" + key + "'; ignored");
+            continue;
+        }
+        int first_line = 0;
+        for (const auto& [entry, first] : seen)
+            if (entry == key) first_line = first;
+        if (!first_line) seen.emplace_back(key, n);
+        const size_t warned = warnings.size();
+        if (key == "music" || key == "effects") {
+            int level = 0;
+            if (!parse_level(value, level)) {
+                warn(key + " takes 0 to 100 (per cent), not '" + value + "'; 100 is used");
+                level = 100;
+            }
+            (key == "music" ? s.music_volume : s.effects_volume) = level;
+        } else if (key == "fullscreen") {
+            if (value == "yes" || value == "no") {
+                s.fullscreen = value == "yes";
+            } else {
+                warn("fullscreen takes yes or no, not '" + value + "'; yes is used");
+                s.fullscreen = true;
+            }
+        } else if (key == "language") {
+            if (value == "cs" || value == "en") {
+                s.language = value;
+            } else {
+                warn("language takes cs or en, not '" + value + "'; cs is used");
+                s.language = "cs";
+            }
+        } else {
+            const int code = key_from_name(value);
+            const std::string dflt = key_name(actions[action].game_key);
+            if (!bindable_key(code)) {
+                warn(key + ": " + (code < 0 ? "no key is called '" + value + "'" : "'" + value + "' cannot be bound") +
+                     "; " + dflt + " is used");
+                s.keys[action] = actions[action].game_key;
+                key_line[action] = 0;
+            } else {
+                s.keys[action] = code;
+                key_line[action] = n;
+            }
+        }
+        // A repeated entry is said once, unless its value was said already.
+        if (first_line && warnings.size() == warned)
+            warn(key + " is given again (first on line " + std::to_string(first_line) + "); this line counts");
+    }
+    // One key stands for one action. Of two entries giving the same key the
+    // earlier line keeps it and the later one goes back to its default.
+    std::vector<int> order;
+    for (int i = 0; i < action_count; ++i)
+        if (key_line[i]) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return key_line[a] < key_line[b]; });
+    for (size_t k = 0; k < order.size(); ++k)
+        for (size_t e = 0; e < k; ++e) {
+            const int a = order[k], first = order[e];
+            if (!key_line[first] || s.keys[a] != s.keys[first]) continue;
+            warnings.push_back(name + ":" + std::to_string(key_line[a]) + ": " + actions[a].entry + ": " +
+                               key_name(s.keys[a]) + " is " + actions[first].entry + " already; " +
+                               key_name(actions[a].game_key) + " is used");
+            s.keys[a] = actions[a].game_key;
+            key_line[a] = 0;
+            break;
+        }
+    // An action left at its default whose key an entry took gets that
+    // entry's default key instead: the two keys change places.
+    for (int d = 0; d < action_count; ++d)
+        for (int e = 0; e < action_count; ++e)
+            if (!key_line[d] && key_line[e] && s.keys[d] == s.keys[e]) s.keys[d] = actions[e].game_key;
+    for (int i = 0; i < action_count; ++i)
+        for (int j = i + 1; j < action_count; ++j)
+            if (s.keys[i] == s.keys[j]) {
+                warnings.push_back(name + ": " + actions[i].entry + " and " + actions[j].entry +
+                                   " would share a key; every key is set to its default");
+                s.keys = Settings::default_keys();
+                return s;
+            }
+    return s;
+}
+
+std::string format_settings(const Settings& s) {
+    std::string t =
+        "# Výsadek: the player's settings, written by the game's settings screen.\n"
+        "# Levels in per cent (0 to 100); keys by name (a..z, 0..9, left, right, up,\n"
+        "# down, space, enter, tab, lshift, rctrl, lalt, f1..f12, kp0..kp9, ...).\n";
+    t += "music = " + std::to_string(s.music_volume) + "\n";
+    t += "effects = " + std::to_string(s.effects_volume) + "\n";
+    t += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
+    t += "language = " + s.language + "\n";
+    for (int i = 0; i < action_count; ++i) {
+        const char* k = key_name(s.keys[i]);
+        t += std::string(actions[i].entry) + " = " + (k ? k : key_name(actions[i].game_key)) + "\n";
+    }
+    return t;
+}
+
+Settings read_settings_file(const std::string& path, std::vector<std::string>& warnings) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return Settings{};
+    if (!fs::is_regular_file(st)) {
+        warnings.push_back(path + " is not a file; the default settings are used");
+        return Settings{};
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!f.is_open() || f.bad()) {
+        warnings.push_back("cannot read " + path + "; the default settings are used");
+        return Settings{};
+    }
+    return parse_settings(text, path, warnings);
+}
+
+void write_settings_file(const std::string& path, const Settings& s) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    replace_file(path, format_settings(s));
+}
+
+}  // namespace plat

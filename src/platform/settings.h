@@ -1,0 +1,58 @@
+// The player's settings: the levels of the music and of the sound effects,
+// window or full screen, the key for each action and the language, kept in a
+// small text file (settings.ini, see docs/formats.md). None of them changes a
+// rule of the game: the levels act on the mixer, a key binding only changes
+// which physical key stands for one of the game's keys.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The actions a player may put on another key, in the order the settings
+// screen and the file list them.
+enum Action { WalkLeft, WalkRight, Jump, Weapon1, Weapon2, Weapon3, Weapon4, Weapon5, Pause, action_count };
+
+// The game's own key for an action (a virtual key code, input.h): what the
+// game reads, what traces and input scripts name, and the default binding.
+int action_game_key(int action);
+// The action's entry in the file ("key_left", ...).
+const char* action_entry(int action);
+
+struct Settings {
+    static constexpr int level_step = 10;  // the screen's step, in per cent
+    int music_volume = 100;                 // per cent, 0..100
+    int effects_volume = 100;               // per cent, 0..100
+    bool fullscreen = true;
+    // The physical key (a key code of input.h) for each action.
+    std::array<int, action_count> keys = default_keys();
+    std::string language = "cs";  // "cs" or "en"
+
+    static std::array<int, action_count> default_keys();
+    bool operator==(const Settings&) const = default;
+};
+
+// The text of a settings file as read: `name` is what warnings call the file.
+// Every entry that cannot be used (an unknown name, a damaged or
+// out-of-range value, a line without '=', a key that no action may take or
+// that another action has already) keeps its default and adds one warning
+// naming the file and the line. A repeated entry counts with its last line.
+Settings parse_settings(const std::string& text, const std::string& name, std::vector<std::string>& warnings);
+// The file's text for the settings; parse_settings reads it back unchanged.
+std::string format_settings(const Settings& s);
+
+// Reads the file at `path`: defaults when it is missing; defaults and one
+// warning when it cannot be read (a folder in its place, no permission).
+// Never throws.
+Settings read_settings_file(const std::string& path, std::vector<std::string>& warnings);
+// Writes the file crash-safe (textfile.h's replace_file), making its folder
+// when missing. Throws plat::Error naming the file.
+void write_settings_file(const std::string& path, const Settings& s);
+
+// The user's settings file: $XDG_CONFIG_HOME/vysadek/settings.ini (a
+// relative XDG_CONFIG_HOME is ignored), else ~/.config/vysadek/settings.ini;
+// SDL's preference folder on Windows, macOS and the web. "" without a home.
+std::string user_settings_file();
+
+}  // namespace plat
