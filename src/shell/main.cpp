@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
 #include "platform/error.h"
 #include "platform/listfile.h"
 #include "platform/places.h"
@@ -58,7 +59,7 @@ const char* const usage_text =
     "                        events of tick T are delivered before tick T runs\n"
     "  --trace FILE          one JSON object per tick with the traced variables\n"
     "  --trace-vars A,B,...  variables to trace (any shared variable, or a table\n"
-    "                        field such as creatures[2].x)\n"
+    "                        field such as creatures[2].x; 'all' for every one)\n"
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
     "  --bench               report the mean cost of one tick in the menu and in play\n"
@@ -100,6 +101,7 @@ std::vector<std::string> installed_data_dirs(const std::string& exe_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::attach_terminal();
     plat::Options po;
     HeadlessOptions ho;
     ho.trace_vars = default_trace_vars();
@@ -146,6 +148,10 @@ int main(int argc, char** argv) {
             } else if (a == "--trace-vars") {
                 std::string list = value();
                 ho.trace_vars.clear();
+                if (list == "all") {
+                    ho.trace_vars = variable_names();
+                    continue;
+                }
                 std::stringstream ss(list);
                 for (std::string v; std::getline(ss, v, ',');) {
                     if (!variable_exists(v)) {
