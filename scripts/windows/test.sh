@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Tests the Windows edition under Wine, beside the native build:
+#   1. every replay under tests/replays/ played by vysadek.exe and by the
+#      native game, each tick traced with every variable and every picture,
+#      text, wave and music operation: the traces must be the same byte for
+#      byte, and the frames at the first, the middle and the last tick the
+#      same pixel for pixel;
+#   2. the game in a folder with a non-ASCII name, keeping its progress in
+#      another such folder;
+#   3. --help and --version reach the terminal (a window program has none of
+#      its own);
+#   4. a window run under Xvfb from the title picture into play, the screen
+#      saved as build-windows/test/window.png.
+# Expects scripts/windows/build.sh to have run (build/ and build-windows/).
+# Wine's own folder (WINEPREFIX) defaults to one in the cache folder.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+native=$root/build/game/vysadek
+windows=$root/build-windows/game
+exe=$windows/vysadek.exe
+[ -x "$native" ] || cmake --build build -j "${VYSADEK_JOBS:-2}" --target vysadek >/dev/null
+[ -f "$exe" ] || { echo "build-windows/game/vysadek.exe is missing: run scripts/windows/build.sh" >&2; exit 1; }
+
+wine=${WINE:-$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)}
+[ -x "$wine" ] || { echo "Wine is missing (Debian: wine64)" >&2; exit 1; }
+cache=${VYSADEK_DEPS_CACHE:-$HOME/.cache/vysadek-deps}
+export WINEPREFIX=${WINEPREFIX:-$cache/wine} WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko: the game needs neither, and Wine would ask for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Setting up Wine in $WINEPREFIX (once)"
+  "$wine" wineboot -i >/dev/null 2>&1
+fi
+export SDL_AUDIODRIVER=dummy
+
+work=$root/build-windows/test
+rm -rf "$work"
+mkdir -p "$work"
+# Windows names a Linux path Z:/...
+win() { printf 'Z:%s' "$1"; }
+py() { python3 "$root/scripts/windows/pictures.py" "$@"; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# ---- 1. the replays
+echo "Replays (every variable and event of every tick, frames at three ticks):"
+for replay in tests/replays/*.txt; do
+  run=$(sed -n 's/^#! run: //p' "$replay" | head -1)
+  [ -n "$run" ] || continue
+  name=$(basename "$replay" .txt)
+  ticks=$(sed -n 's/.*--ticks \([0-9]*\).*/\1/p' <<<"$run")
+  ticks=${ticks:-1}
+  shots=(1 $(( (ticks + 1) / 2 )) "$ticks")
+  mkdir -p "$work/native/$name" "$work/windows/$name"
+  nargs=() wargs=()
+  for t in "${shots[@]}"; do
+    nargs+=(--screenshot "$t:$work/native/$name/$t.png")
+    wargs+=(--screenshot "$t:$(win "$work/windows/$name/$t.png")")
+  done
+  start=$(date +%s)
+  set +e
+  "$native" --headless $run --input "$root/$replay" --trace "$work/native/$name/trace.jsonl" \
+    --trace-vars all --trace-events "${nargs[@]}" >"$work/native/$name/log" 2>&1
+  nrc=$?
+  "$wine" "$exe" --headless $run --input "$(win "$root/$replay")" \
+    --trace "$(win "$work/windows/$name/trace.jsonl")" --trace-vars all --trace-events "${wargs[@]}" \
+    >"$work/windows/$name/log" 2>&1
+  wrc=$?
+  set -e
+  result="same"
+  if [ $nrc -ne 0 ] || [ $wrc -ne 0 ]; then
+    result="exit status native $nrc, Windows $wrc"
+  elif ! cmp -s "$work/native/$name/trace.jsonl" "$work/windows/$name/trace.jsonl"; then
+    result="the traces differ: $(py trace-diff "$work/native/$name/trace.jsonl" "$work/windows/$name/trace.jsonl")"
+  else
+    for t in "${shots[@]}"; do
+      if ! why=$(py same-pixels "$work/native/$name/$t.png" "$work/windows/$name/$t.png"); then
+        result="the frame of tick $t differs: $why"
+        break
+      fi
+    done
+  fi
+  printf '  %-16s %6s ticks, %4ss: %s\n' "$name" "$ticks" "$(( $(date +%s) - start ))" "$result"
+  [ "$result" = same ] || fail "replay $name: $result"
+done
+
+# ---- 2. a game folder and a user folder with non-ASCII names
+echo "A game folder named Hry-Výsadek-ž, the progress in Uživatel-ž:"
+game=$work/Hry-Výsadek-ž
+user=$work/Uživatel-ž
+mkdir -p "$game" "$user"
+cp -r "$windows"/. "$game"/
+printf '1\r\n' >"$user/al0.dat"
+set +e
+# Started as "vysadek.exe" from its own folder, the game finds its data
+# through the program's path.
+"$wine" "$(win "$game/vysadek.exe")" --headless --level 1 --ticks 880 \
+  --input "$(win "$root/tests/replays/level1.txt")" --progress "$(win "$user/al0.dat")" \
+  --trace "$(win "$game/stopa-ž.jsonl")" --trace-vars all --trace-events >"$work/unicode.log" 2>&1
+rc=$?
+set -e
+if [ $rc -ne 0 ]; then
+  fail "non-ASCII folders: exit status $rc: $(head -3 "$work/unicode.log")"
+elif ! cmp -s "$game/stopa-ž.jsonl" "$work/native/level1/trace.jsonl"; then
+  fail "non-ASCII folders: the trace differs: $(py trace-diff "$work/native/level1/trace.jsonl" "$game/stopa-ž.jsonl")"
+elif [ "$(cat "$user/al0.dat")" != $'2\r' ]; then
+  fail "non-ASCII folders: the progress file holds '$(cat "$user/al0.dat")', not 2"
+else
+  echo "  played level 1 as on Linux; the progress (2) written to Uživatel-ž/al0.dat"
+fi
+
+# ---- 3. output for the terminal
+echo "--version and --help:"
+version=$("$wine" "$exe" --version 2>&1 | tr -d '\r')
+expected="vysadek $(sed -n 's/^project(vysadek VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+[ "$version" = "$expected" ] || fail "--version printed '$version', not '$expected'"
+"$wine" "$exe" --help 2>&1 | grep -q -- "--game-dir DIR" || fail "--help printed no usage"
+echo "  $version; --help prints the usage"
+
+# ---- 4. a window run
+echo "A window under Xvfb, from the title picture into play:"
+if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null; then
+  fail "the window run needs xvfb-run and xwd (Debian: xvfb, x11-apps)"
+else
+  cat >"$work/window.sh" <<SH
+#!/usr/bin/env bash
+# Runs in xvfb-run: the game plays the title-to-play script in a window; once
+# its trace reaches play the screen is saved, then the game is stopped.
+"$wine" "$exe" --windowed --input "$(win "$root/tests/replays/title-to-play.txt")" --ticks 600 \
+  --trace "$(win "$work/window.jsonl")" --trace-vars level,in_menu,title_screen,loading_frames \
+  >"$work/window.log" 2>&1 &
+game=\$!
+for _ in \$(seq 600); do
+  grep -q '"tick":450,' "$work/window.jsonl" 2>/dev/null && break
+  kill -0 \$game 2>/dev/null || break
+  sleep 0.2
+done
+xwd -root -silent >"$work/window.xwd"
+wait \$game
+SH
+  chmod +x "$work/window.sh"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/window.sh" || true
+  last=$(grep '"tick":450,' "$work/window.jsonl" 2>/dev/null || true)
+  if [ -z "$last" ]; then
+    fail "the window run did not reach tick 450: $(tail -3 "$work/window.log")"
+  elif ! grep -q '"level":1,"in_menu":false,"title_screen":false,"loading_frames":0' <<<"$last"; then
+    fail "the window run is not in play at tick 450: $last"
+  else
+    lit=$(py xwd-to-png "$work/window.xwd" "$work/window.png")
+    if [ "$lit" -lt 100000 ]; then
+      fail "the screen is nearly black ($lit pixels lit): $work/window.png"
+    else
+      echo "  in play at tick 450; the screen saved as build-windows/test/window.png ($lit pixels lit)"
+    fi
+  fi
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures Windows test(s) failed"
+  exit 1
+fi
+echo "All Windows tests passed"
