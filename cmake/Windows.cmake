@@ -29,17 +29,20 @@ add_custom_command(OUTPUT ${_vysadek_win}/vysadek.ico
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/icon/vysadek.svg
   COMMENT "Drawing the program's icon"
   VERBATIM)
+add_custom_target(game_icon_windows DEPENDS ${_vysadek_win}/vysadek.ico)
+add_dependencies(vysadek game_icon_windows)
 
 # Version numbers for VERSIONINFO: four parts, separated by commas.
 set(VYSADEK_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 set(VYSADEK_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
-string(TIMESTAMP VYSADEK_YEAR "%Y" UTC)
-configure_file(${CMAKE_SOURCE_DIR}/dist/windows/vysadek.rc.in ${_vysadek_win}/vysadek.rc @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/vysadek.manifest.in ${_vysadek_win}/vysadek.manifest @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt.in ${_vysadek_win}/README.txt @ONLY
                NEWLINE_STYLE CRLF)
+set(VYSADEK_ICO ${_vysadek_win}/vysadek.ico)
+set(VYSADEK_MANIFEST ${_vysadek_win}/vysadek.manifest)
 set_source_files_properties(${_vysadek_win}/vysadek.rc PROPERTIES
-  OBJECT_DEPENDS "${_vysadek_win}/vysadek.ico;${_vysadek_win}/vysadek.manifest")
+  OBJECT_DEPENDS "${VYSADEK_ICO};${VYSADEK_MANIFEST}")
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/vysadek.rc.in ${_vysadek_win}/vysadek.rc @ONLY)
 target_sources(vysadek PRIVATE ${_vysadek_win}/vysadek.rc)
 
 # A window program; the C and C++ runtimes and winpthread inside the program,
@@ -48,9 +51,11 @@ target_link_options(vysadek PRIVATE -mwindows -static)
 set_target_properties(vysadek PROPERTIES OUTPUT_NAME vysadek SUFFIX .exe)
 
 # SDL's DLLs beside the program, so the game folder runs as it is.
-add_custom_command(TARGET vysadek POST_BUILD
+add_custom_target(game_dlls ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:vysadek> $<TARGET_FILE_DIR:vysadek>
-  COMMAND_EXPAND_LISTS)
+  COMMAND_EXPAND_LISTS
+  COMMENT "Copying SDL's DLLs into the game directory")
+add_dependencies(game_dlls vysadek)
 
 # ---- the folder of the zip: cmake --install build-windows --prefix DIR
 install(TARGETS vysadek RUNTIME DESTINATION .)

@@ -32,7 +32,7 @@ void* pixel_memory(size_t bytes) {
     return ::operator new(bytes);
 }
 
-void free_pixel_memory(void* p, size_t bytes) noexcept {
+void free_pixel_memory(void* p, [[maybe_unused]] size_t bytes) noexcept {
 #ifdef __linux__
     if (bytes >= mapped_from) {
         munmap(p, bytes);

@@ -87,7 +87,7 @@ bool parse_int(const std::string& s, long long lo, long long hi, long long& out)
 
 // The game data's installed folder: relative to the program first (a
 // relocated prefix), then where it was installed.
-std::vector<std::string> installed_data_dirs(const std::string& exe_dir) {
+std::vector<std::string> installed_data_dirs([[maybe_unused]] const std::string& exe_dir) {
     std::vector<std::string> dirs;
 #ifdef VYSADEK_DATA_DIR_RELATIVE
     if (!exe_dir.empty()) dirs.push_back(exe_dir + VYSADEK_DATA_DIR_RELATIVE);
