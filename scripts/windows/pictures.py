@@ -138,15 +138,17 @@ def xwd_to_png(src, dst):
     h = struct.unpack(">25I", data[:100])
     header_size, width, height = h[0], h[4], h[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = h[7], h[11], h[12], h[19]
-    if bits_per_pixel != 32:
-        raise ValueError(f"{src}: {bits_per_pixel} bits a pixel; only 32 is read here")
+    if bits_per_pixel not in (24, 32):
+        raise ValueError(f"{src}: {bits_per_pixel} bits a pixel; only 24 and 32 are read here")
+    size = bits_per_pixel // 8
     pos = header_size + 12 * ncolors
     rows, lit = bytearray(), 0
-    red, green, blue = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    # True colour, 8 bits a channel: blue in the lowest byte.
+    red, green, blue = (2, 1, 0) if byte_order == 0 else (size - 3, size - 2, size - 1)
     for y in range(height):
-        line = data[pos + y * bytes_per_line:pos + y * bytes_per_line + width * 4]
+        line = data[pos + y * bytes_per_line:pos + y * bytes_per_line + width * size]
         out = bytearray(width * 3)
-        out[0::3], out[1::3], out[2::3] = line[red::4], line[green::4], line[blue::4]
+        out[0::3], out[1::3], out[2::3] = line[red::size], line[green::size], line[blue::size]
         lit += width - sum(1 for i in range(0, len(out), 3) if out[i:i + 3] == b"\0\0\0")
         rows += b"\0" + out
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +

@@ -24,6 +24,7 @@ exe=$windows/vysadek.exe
 
 wine=${WINE:-$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)}
 [ -x "$wine" ] || { echo "Wine is missing (Debian: wine64)" >&2; exit 1; }
+wineserver=${WINESERVER:-$(command -v wineserver || echo "$(dirname "$(readlink -f "$wine")")/wineserver")}
 cache=${VYSADEK_DEPS_CACHE:-$HOME/.cache/vysadek-deps}
 export WINEPREFIX=${WINEPREFIX:-$cache/wine} WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: the game needs neither, and Wine would ask for them.
@@ -47,7 +48,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 echo "Replays (every variable and event of every tick, frames at three ticks):"
 for replay in tests/replays/*.txt; do
   run=$(sed -n 's/^#! run: //p' "$replay" | head -1)
-  [ -n "$run" ] || continue
+  # An input script without a run line (it leads somewhere, with nothing to
+  # check) is played on for a while past its last event.
+  [ -n "$run" ] || run="--ticks 400"
   name=$(basename "$replay" .txt)
   ticks=$(sed -n 's/.*--ticks \([0-9]*\).*/\1/p' <<<"$run")
   ticks=${ticks:-1}
@@ -140,6 +143,10 @@ xwd -root -silent >"$work/window.xwd"
 wait \$game
 SH
   chmod +x "$work/window.sh"
+  # Wine keeps a server per prefix for a few seconds after its last program,
+  # and with it the desktop of the runs before, which had no display: wait
+  # for it to end, so the window run's server starts on Xvfb's display.
+  "$wineserver" -w 2>/dev/null || true
   xvfb-run -a -s "-screen 0 1280x1024x24" "$work/window.sh" || true
   last=$(grep '"tick":450,' "$work/window.jsonl" 2>/dev/null || true)
   if [ -z "$last" ]; then
