@@ -45,9 +45,9 @@ set_source_files_properties(${_vysadek_win}/vysadek.rc PROPERTIES
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/vysadek.rc.in ${_vysadek_win}/vysadek.rc @ONLY)
 target_sources(vysadek PRIVATE ${_vysadek_win}/vysadek.rc)
 
-# A window program; the C and C++ runtimes and winpthread inside the program,
-# so it needs no DLL but SDL's.
-target_link_options(vysadek PRIVATE -mwindows -static)
+# A window program (the runtimes are linked in statically, see the top
+# CMakeLists.txt).
+target_link_options(vysadek PRIVATE -mwindows)
 set_target_properties(vysadek PROPERTIES OUTPUT_NAME vysadek SUFFIX .exe)
 
 # SDL's DLLs beside the program, so the game folder runs as it is.

@@ -35,7 +35,8 @@ cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
 # A game folder played in (by the tests, by hand) gets the shipped progress
 # file back.
 rm -f build-windows/game/data/al0.dat
-cmake --build build-windows -j "$jobs" >/dev/null
+# What goes into the zip (test.sh builds the tests in the same folder).
+cmake --build build-windows -j "$jobs" --target vysadek game_dlls game_data >/dev/null
 
 version=$(sed -n 's/^project(vysadek VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=vysadek-$version-windows-x86_64

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Tests the Windows edition under Wine, beside the native build:
-#   1. every replay under tests/replays/ played by vysadek.exe and by the
+#   1. the unit tests of the game's parts, built for Windows (those that
+#      start the program or need symbolic links are left to Linux);
+#   2. every replay under tests/replays/ played by vysadek.exe and by the
 #      native game, each tick traced with every variable and every picture,
 #      text, wave and music operation: the traces must be the same byte for
 #      byte, and the frames at the first, the middle and the last tick the
 #      same pixel for pixel;
-#   2. the game in a folder with a non-ASCII name, keeping its progress in
+#   3. the game in a folder with a non-ASCII name, keeping its progress in
 #      another such folder;
-#   3. --help and --version reach the terminal (a window program has none of
+#   4. --help and --version reach the terminal (a window program has none of
 #      its own);
-#   4. a window run under Xvfb from the title picture into play, the screen
+#   5. a window run under Xvfb from the title picture into play, the screen
 #      saved as build-windows/test/window.png.
 # Expects scripts/windows/build.sh to have run (build/ and build-windows/).
 # Wine's own folder (WINEPREFIX) defaults to one in the cache folder.
@@ -44,7 +46,25 @@ py() { python3 "$root/scripts/windows/pictures.py" "$@"; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# ---- 1. the replays
+# ---- 1. the unit tests, built for Windows (GoogleTest from Debian's source)
+echo "Unit tests (vysadek_tests.exe, vysadek_window_tests.exe):"
+scripts/deps/debian-sources.sh "$cache/sources" googletest >/dev/null
+gtest=$(ls -d "$cache"/sources/googletest-1.*/ | head -1)
+deps=$(sed -n 's/^VYSADEK_WINDOWS_DEPS:[A-Z]*=//p' build-windows/CMakeCache.txt)
+cmake build-windows -DVYSADEK_TESTS=ON -DVYSADEK_GTEST_SOURCE="$gtest" >/dev/null
+cmake --build build-windows -j "${VYSADEK_JOBS:-2}" --target vysadek_tests vysadek_window_tests >/dev/null
+for t in vysadek_tests vysadek_window_tests; do
+  set +e
+  WINEPATH="$(win "$deps/bin")" SDL_VIDEODRIVER=dummy \
+    "$wine" "build-windows/tests/$t.exe" --gtest_brief=1 >"$work/$t.log" 2>&1
+  rc=$?
+  set -e
+  summary=$(grep -E '^\[  (PASSED|FAILED) ' "$work/$t.log" | tr '\n' ' ')
+  echo "  $t: ${summary:-no summary} (exit status $rc)"
+  [ $rc -eq 0 ] || fail "$t: $(grep -E '^\[  FAILED  \]' "$work/$t.log" | head -5 | tr '\n' ' ')"
+done
+
+# ---- 2. the replays
 echo "Replays (every variable and event of every tick, frames at three ticks):"
 for replay in tests/replays/*.txt; do
   run=$(sed -n 's/^#! run: //p' "$replay" | head -1)
@@ -88,7 +108,7 @@ for replay in tests/replays/*.txt; do
   [ "$result" = same ] || fail "replay $name: $result"
 done
 
-# ---- 2. a game folder and a user folder with non-ASCII names
+# ---- 3. a game folder and a user folder with non-ASCII names
 echo "A game folder named Hry-Výsadek-ž, the progress in Uživatel-ž:"
 game=$work/Hry-Výsadek-ž
 user=$work/Uživatel-ž
@@ -113,7 +133,7 @@ else
   echo "  played level 1 as on Linux; the progress (2) written to Uživatel-ž/al0.dat"
 fi
 
-# ---- 3. output for the terminal
+# ---- 4. output for the terminal
 echo "--version and --help:"
 version=$("$wine" "$exe" --version 2>&1 | tr -d '\r')
 expected="vysadek $(sed -n 's/^project(vysadek VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
@@ -121,7 +141,7 @@ expected="vysadek $(sed -n 's/^project(vysadek VERSION \([0-9.]*\).*/\1/p' CMake
 "$wine" "$exe" --help 2>&1 | grep -q -- "--game-dir DIR" || fail "--help printed no usage"
 echo "  $version; --help prints the usage"
 
-# ---- 4. a window run
+# ---- 5. a window run
 echo "A window under Xvfb, from the title picture into play:"
 if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null; then
   fail "the window run needs xvfb-run and xwd (Debian: xvfb, x11-apps)"
@@ -164,7 +184,9 @@ SH
 fi
 
 if [ $failures -ne 0 ]; then
-  echo "$failures Windows test(s) failed"
+  echo "$failures Windows test(s) failed; what they left is in build-windows/test/"
   exit 1
 fi
+# The traces run to a gigabyte; the frames and the logs stay for a look.
+rm -f "$work"/native/*/trace.jsonl "$work"/windows/*/trace.jsonl "$game/stopa-ž.jsonl" "$work/window.xwd"
 echo "All Windows tests passed"

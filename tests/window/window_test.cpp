@@ -40,7 +40,11 @@ protected:
     static void SetUpTestSuite() {
         // The dummy window never has the focus, and a pad's input counts
         // only in a focused window unless this says otherwise.
+#ifdef _WIN32
+        _putenv_s("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+#else
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+#endif
         plat::Options o;
         o.windowed = true;
         plat::init(o);
