@@ -8,7 +8,8 @@
 #      byte, and the frames at the first, the middle and the last tick the
 #      same pixel for pixel;
 #   3. the game in a folder with a non-ASCII name, keeping its progress in
-#      another such folder;
+#      another such folder (given by --progress, and %APPDATA% when the game
+#      folder cannot be written);
 #   4. --help and --version reach the terminal (a window program has none of
 #      its own);
 #   5. a window run under Xvfb from the title picture into play, the screen
@@ -132,6 +133,44 @@ elif [ "$(cat "$user/al0.dat")" != $'2\r' ]; then
 else
   echo "  played level 1 as on Linux; the progress (2) written to Uživatel-ž/al0.dat"
 fi
+
+# A game folder the player cannot write (as under C:\Program Files) keeps the
+# progress in %APPDATA%\vysadek\, here a folder named Uživatel-ž. The run is
+# a window's (headless runs keep the progress in memory), with a Wine folder
+# of its own; as root, by a user without rights to the game folder.
+echo "An unwritable game folder, %APPDATA% named Uživatel-ž:"
+ro=$(mktemp -d)
+chmod 755 "$ro"
+cp -r "$windows" "$ro/Hry-Výsadek-ž"
+rm -f "$ro/Hry-Výsadek-ž/data/al0.dat.tmp"
+mkdir -p "$ro/home/Uživatel-ž"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$ro/home"
+  as_user=(runuser -u nobody --)
+else
+  chmod -R a-w "$ro/Hry-Výsadek-ž"
+fi
+user_env=(env HOME="$ro/home" WINEPREFIX="$ro/home/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+          SDL_AUDIODRIVER=dummy)
+{
+  "${as_user[@]}" "${user_env[@]}" "$wine" wineboot -i
+  "${as_user[@]}" "${user_env[@]}" "$wine" reg add \
+    'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+    /v AppData /t REG_EXPAND_SZ /d "$(win "$ro/home/Uživatel-ž")" /f
+  "${as_user[@]}" "${user_env[@]}" "$wineserver" -w
+  "${as_user[@]}" "${user_env[@]}" xvfb-run -a "$wine" "$(win "$ro/Hry-Výsadek-ž/vysadek.exe")" --windowed \
+    --input "$(win "$root/tests/replays/title-to-play.txt")" --ticks 60
+  "${as_user[@]}" "${user_env[@]}" "$wineserver" -w
+} >"$work/appdata.log" 2>&1 || true
+if [ "$(cat "$ro/home/Uživatel-ž/vysadek/al0.dat" 2>/dev/null)" = $'1\r' ] &&
+   cmp -s "$ro/Hry-Výsadek-ž/data/al0.dat" "$windows/data/al0.dat"; then
+  echo "  the progress went to Uživatel-ž/vysadek/al0.dat, the game folder unchanged"
+else
+  fail "unwritable game folder: no Uživatel-ž/vysadek/al0.dat ($(tail -2 "$work/appdata.log" | tr '\n' ' '))"
+fi
+chmod -R u+w "$ro"
+rm -rf "$ro"
 
 # ---- 4. output for the terminal
 echo "--version and --help:"
