@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,12 @@ std::string source_dir() { return VYSADEK_SOURCE_DIR; }
 
 GameDir::GameDir(const char* progress) {
     static std::atomic<int> counter{0};
-    path = (fs::temp_directory_path() /
-            ("vysadek-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+    // The start time besides the process id: Wine hands out the same ids run
+    // after run, and on Windows a folder whose files the game still holds
+    // open (the fonts) outlives its test.
+    static const long long started = std::chrono::system_clock::now().time_since_epoch().count();
+    path = (fs::temp_directory_path() / ("vysadek-test-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(started) + "-" + std::to_string(counter++)))
                .string();
     fs::remove_all(path);
     fs::create_directories(path + "/data");

@@ -15,7 +15,8 @@ root=$PWD
 jobs=${VYSADEK_JOBS:-2}
 export VYSADEK_JOBS=$jobs
 
-deps=$(scripts/windows/deps.sh | tail -1)
+# deps.sh says what it builds, and names the folder on its last line.
+deps=$(scripts/windows/deps.sh | tee /dev/stderr | tail -1)
 [ -f "$deps/.built" ] || { echo "the libraries were not built" >&2; exit 1; }
 
 launcher=()

@@ -54,6 +54,10 @@ gtest=$(ls -d "$cache"/sources/googletest-1.*/ | head -1)
 deps=$(sed -n 's/^VYSADEK_WINDOWS_DEPS:[A-Z]*=//p' build-windows/CMakeCache.txt)
 cmake build-windows -DVYSADEK_TESTS=ON -DVYSADEK_GTEST_SOURCE="$gtest" >/dev/null
 cmake --build build-windows -j "${VYSADEK_JOBS:-2}" --target vysadek_tests vysadek_window_tests >/dev/null
+# The test games' folders that Windows could not remove while the game held
+# their fonts open.
+leftovers() { rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/vysadek-test-*; }
+leftovers
 for t in vysadek_tests vysadek_window_tests; do
   set +e
   WINEPATH="$(win "$deps/bin")" SDL_VIDEODRIVER=dummy \
@@ -64,6 +68,7 @@ for t in vysadek_tests vysadek_window_tests; do
   echo "  $t: ${summary:-no summary} (exit status $rc)"
   [ $rc -eq 0 ] || fail "$t: $(grep -E '^\[  FAILED  \]' "$work/$t.log" | head -5 | tr '\n' ' ')"
 done
+leftovers
 
 # ---- 2. the replays
 echo "Replays (every variable and event of every tick, frames at three ticks):"
