@@ -15,7 +15,7 @@ paste -d '\t' <(printf '%s\n' "$native") <(printf '%s\n' "$windows") | awk -F '\
   {
     name = substr($1, 1, 34); sub(/ +$/, "", name)
     n = substr($1, 35); w = substr($2, 35)
-    split(n, a, " "); split(w, b, " ")
+    split(n, a, " "); split(w, b, " "); sub(/,$/, "", a[2]); sub(/,$/, "", b[2])
     ratio = (a[1] + 0 > 0) ? sprintf("%.2f", b[1] / a[1]) : "-"
     printf "%-34s %9s %-2s %9s %-2s %7s\n", name, a[1], a[2], b[1], b[2], ratio
   }'
