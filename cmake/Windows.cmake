@@ -64,14 +64,21 @@ install(DIRECTORY ${VYSADEK_GAME_DIR}/data ${VYSADEK_GAME_DIR}/levely DESTINATIO
         PATTERN "*.tmp" EXCLUDE
         PATTERN ".vysadek-write-test" EXCLUDE)
 install(FILES ${_vysadek_win}/README.txt DESTINATION .)
-# The licence texts with Windows line ends, named so that a double click opens them.
-foreach(f LICENSE COPYING)
-  file(READ ${CMAKE_SOURCE_DIR}/${f} _vysadek_text)
+# The licence texts with Windows line ends, named so that a double click
+# opens them: the game's own and those of the libraries in the DLLs.
+set(_vysadek_licences ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/COPYING)
+if(VYSADEK_WINDOWS_DEPS)
+  file(GLOB _vysadek_dep_licences "${VYSADEK_WINDOWS_DEPS}/licences/*.txt")
+  list(APPEND _vysadek_licences ${_vysadek_dep_licences})
+endif()
+foreach(f IN LISTS _vysadek_licences)
+  get_filename_component(_vysadek_name "${f}" NAME_WE)
+  file(READ "${f}" _vysadek_text)
   string(REPLACE "\r\n" "\n" _vysadek_text "${_vysadek_text}")
   string(REPLACE "\n" "\r\n" _vysadek_text "${_vysadek_text}")
-  file(CONFIGURE OUTPUT ${_vysadek_win}/${f}.txt CONTENT "${_vysadek_text}" @ONLY)
-  install(FILES ${_vysadek_win}/${f}.txt DESTINATION licences)
+  file(WRITE ${_vysadek_win}/licences/${_vysadek_name}.txt.new "${_vysadek_text}")
+  file(COPY_FILE ${_vysadek_win}/licences/${_vysadek_name}.txt.new ${_vysadek_win}/licences/${_vysadek_name}.txt
+       ONLY_IF_DIFFERENT)
+  file(REMOVE ${_vysadek_win}/licences/${_vysadek_name}.txt.new)
+  install(FILES ${_vysadek_win}/licences/${_vysadek_name}.txt DESTINATION licences)
 endforeach()
-if(VYSADEK_WINDOWS_DEPS AND IS_DIRECTORY "${VYSADEK_WINDOWS_DEPS}/licences")
-  install(DIRECTORY "${VYSADEK_WINDOWS_DEPS}/licences/" DESTINATION licences)
-endif()
