@@ -32,7 +32,7 @@ add_custom_command(OUTPUT ${_vysadek_win}/vysadek.ico
 add_custom_target(game_icon_windows DEPENDS ${_vysadek_win}/vysadek.ico)
 add_dependencies(vysadek game_icon_windows)
 
-# Version numbers for VERSIONINFO: four parts, separated by commas.
+# Version numbers for VERSIONINFO: four numbers, separated by commas.
 set(VYSADEK_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 set(VYSADEK_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/vysadek.manifest.in ${_vysadek_win}/vysadek.manifest @ONLY)

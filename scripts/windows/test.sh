@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests the Windows edition under Wine, beside the native build:
-#   1. the unit tests of the game's parts, built for Windows (those that
+#   1. the unit tests of the game's code, built for Windows (those that
 #      start the program or need symbolic links are left to Linux);
 #   2. every replay under tests/replays/ played by vysadek.exe and by the
 #      native game, each tick traced with every variable and every picture,
