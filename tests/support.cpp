@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/input.h"
@@ -24,16 +27,33 @@ std::string source_dir() { return VYSADEK_SOURCE_DIR; }
 
 GameDir::GameDir(const char* progress) {
     static std::atomic<int> counter{0};
-    path = (fs::temp_directory_path() /
-            ("vysadek-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
+    // The start time besides the process id: Wine hands out the same ids run
+    // after run, and on Windows a folder whose files the game still holds
+    // open (the fonts) outlives its test.
+    static const long long started = std::chrono::system_clock::now().time_since_epoch().count();
+    path = (fs::temp_directory_path() / ("vysadek-test-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(started) + "-" + std::to_string(counter++)))
                .string();
     fs::remove_all(path);
     fs::create_directories(path + "/data");
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows; hard links to the files
+    // (folders and all) do not.
+    auto link = [](const fs::path& from, const fs::path& to) {
+        if (!fs::is_directory(from)) return fs::create_hard_link(from, to);
+        fs::create_directory(to);
+        for (const auto& e : fs::directory_iterator(from)) fs::create_hard_link(e.path(), to / e.path().filename());
+    };
+    auto link_dir = link;
+#else
+    auto link = [](const fs::path& from, const fs::path& to) { fs::create_symlink(from, to); };
+    auto link_dir = [](const fs::path& from, const fs::path& to) { fs::create_directory_symlink(from, to); };
+#endif
     for (const auto& e : fs::directory_iterator(built_game_dir() + "/data")) {
         if (e.path().filename() == "al0.dat") continue;
-        fs::create_symlink(e.path(), path + "/data/" + e.path().filename().string());
+        link(e.path(), path + "/data/" + e.path().filename().string());
     }
-    fs::create_directory_symlink(built_game_dir() + "/levely", path + "/levely");
+    link_dir(built_game_dir() + "/levely", path + "/levely");
     if (progress) {
         std::ofstream f(progress_path(), std::ios::binary);
         f << progress;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "error.h"
+#include "filenames.h"
 
 namespace plat {
 
@@ -13,14 +14,14 @@ std::vector<uint8_t> read_whole_file(const std::string& path) {
     // A folder opens like a file on some systems and then fails to read;
     // refuse it (and every other non-file) by name first.
     std::error_code ec;
-    auto st = std::filesystem::status(path, ec);
+    auto st = std::filesystem::status(native_path(path), ec);
     if (ec || !std::filesystem::exists(st)) throw Error("cannot open " + path + " (it is missing)");
     if (!std::filesystem::is_regular_file(st)) throw Error("cannot read " + path + " (it is not a file)");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = open_file(path, "rb");
     if (!f) throw Error("cannot open " + path + " (" + std::strerror(errno) + ")");
     // Read at the size the file has now, in one go; a file that grows
     // meanwhile is read on to its end.
-    const auto expected = std::filesystem::file_size(path, ec);
+    const auto expected = std::filesystem::file_size(native_path(path), ec);
     std::vector<uint8_t> d(ec ? 0 : size_t(expected));
     size_t got = d.empty() ? 0 : std::fread(d.data(), 1, d.size(), f);
     d.resize(got);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "error.h"
+#include "filenames.h"
 #include "progress.h"
 #include "settings.h"
 
@@ -18,53 +19,53 @@ GameDirChoice choose_game_dir(const std::string& given, const std::string& exe_d
                               const std::vector<std::string>& installed_dirs) {
     if (!given.empty()) return {given, false};
     std::error_code ec;
-    if (!exe_dir.empty() && fs::is_directory(fs::path(exe_dir) / "data", ec)) return {exe_dir, false};
+    if (!exe_dir.empty() && fs::is_directory(native_path(exe_dir) / "data", ec)) return {exe_dir, false};
     for (const std::string& d : installed_dirs)
-        if (!d.empty() && fs::is_directory(fs::path(d) / "data", ec)) return {d, true};
+        if (!d.empty() && fs::is_directory(native_path(d) / "data", ec)) return {d, true};
     return {".", false};
 }
 
 bool folder_writable(const std::string& dir) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return false;
+    if (!fs::is_directory(native_path(dir), ec)) return false;
     // Trying is the only test that holds for permissions, ACLs and read-only
     // mounts alike.
-    const fs::path probe = fs::path(dir) / ".vysadek-write-test";
+    const fs::path probe = native_path(dir) / ".vysadek-write-test";
     bool ok = static_cast<bool>(std::ofstream(probe, std::ios::binary | std::ios::trunc));
     fs::remove(probe, ec);
     return ok;
 }
 
 std::string place_progress_file(const std::string& game_name, bool installed, const std::string& user_dir) {
-    const fs::path shipped = resolve(game_name);
-    if (!installed && folder_writable(shipped.parent_path().string())) {
-        progress_in_file(shipped.string());
-        return shipped.string();
+    const fs::path shipped = native_path(resolve(game_name));
+    if (!installed && folder_writable(utf8_path(shipped.parent_path()))) {
+        progress_in_file(utf8_path(shipped));
+        return utf8_path(shipped);
     }
     const std::string dir = user_dir.empty() ? user_data_dir() : user_dir;
     if (dir.empty()) {
         // No user folder at all (no home): the shipped file is read, and a
         // write, if the folder refuses it, is reported naming that file.
-        progress_in_file(shipped.string());
-        return shipped.string();
+        progress_in_file(utf8_path(shipped));
+        return utf8_path(shipped);
     }
-    const fs::path mine = fs::path(dir) / shipped.filename();
+    const fs::path mine = native_path(dir) / shipped.filename();
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    fs::create_directories(native_path(dir), ec);
     if (!fs::exists(mine, ec) && fs::exists(shipped, ec)) fs::copy_file(shipped, mine, ec);
     // Where the copy could not be made (a read-only user folder), the shipped
     // file is read until the user's own exists; writes go to the user's file
     // and a failure names it.
-    progress_in_file(mine.string(), shipped.string());
-    redirect(game_name, mine.string());
-    return mine.string();
+    progress_in_file(utf8_path(mine), utf8_path(shipped));
+    redirect(game_name, utf8_path(mine));
+    return utf8_path(mine);
 }
 
 std::string user_data_dir() {
     const std::string dir = user_data_base();
     if (dir.empty()) return "";
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    fs::create_directories(native_path(dir), ec);
     return dir;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "error.h"
+#include "filenames.h"
 #include "textfile.h"
 
 namespace plat {
@@ -17,7 +18,7 @@ std::string g_path, g_seed, g_text, g_name;
 const char* const game_file = "data/al0.dat";
 
 std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(native_path(path), std::ios::binary);
     if (!f) return std::nullopt;
     std::ostringstream s;
     s << f.rdbuf();
@@ -60,7 +61,7 @@ std::optional<int> progress_read() {
         case Where::GameFile: text = read_text(resolve(game_file)); break;
         case Where::File: {
             std::error_code ec;
-            if (!g_seed.empty() && !std::filesystem::exists(g_path, ec)) text = read_text(g_seed);
+            if (!g_seed.empty() && !std::filesystem::exists(native_path(g_path), ec)) text = read_text(g_seed);
             else text = read_text(g_path);
             break;
         }

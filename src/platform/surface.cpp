@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -31,7 +32,7 @@ void* pixel_memory(size_t bytes) {
     return ::operator new(bytes);
 }
 
-void free_pixel_memory(void* p, size_t bytes) noexcept {
+void free_pixel_memory(void* p, [[maybe_unused]] size_t bytes) noexcept {
 #ifdef __linux__
     if (bytes >= mapped_from) {
         munmap(p, bytes);
@@ -142,7 +143,7 @@ void blit(const Picture& p, int x, int y) {
 void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double ry, int angle,
                  int alpha) {
     if (w == 0 || h == 0 || alpha <= 0 || p.w == 0 || p.h == 0) return;
-    const double turn = angle * (2.0 * M_PI / 256.0);
+    const double turn = angle * (2.0 * std::numbers::pi / 256.0);
     const double c = std::cos(turn), sn = std::sin(turn);
     // Corners of the scaled picture relative to the reference point.
     double lx[4] = {-rx * w, (1 - rx) * w, -rx * w, (1 - rx) * w};

@@ -14,6 +14,7 @@
 
 #include "display.h"
 #include "error.h"
+#include "filenames.h"
 #include "input.h"
 #include "journal.h"
 #include "pictures.h"
@@ -637,7 +638,7 @@ void save_screenshot(const std::string& path) {
     size_t size = packed ? size_t(SDL_RWtell(rw)) : 0;
     if (rw) SDL_RWclose(rw);
     if (s) SDL_FreeSurface(s);
-    std::FILE* f = packed ? std::fopen(path.c_str(), "wb") : nullptr;
+    std::FILE* f = packed ? open_file(path, "wb") : nullptr;
     bool written = f && std::fwrite(png.data(), 1, size, f) == size;
     if (f && std::fclose(f) != 0) written = false;
     if (!written) throw Error("cannot write the screenshot " + path);

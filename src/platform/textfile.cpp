@@ -15,11 +15,12 @@
 #endif
 
 #include "error.h"
+#include "filenames.h"
 
 namespace plat {
 
 std::optional<int> read_first_int(const std::string& game_file) {
-    std::ifstream f(resolve(game_file), std::ios::binary);
+    std::ifstream f(native_path(resolve(game_file)), std::ios::binary);
     if (!f) return std::nullopt;
     std::string line;
     if (!std::getline(f, line)) return std::nullopt;
@@ -27,7 +28,7 @@ std::optional<int> read_first_int(const std::string& game_file) {
 }
 
 std::string read_text_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(native_path(path), std::ios::binary);
     if (!f) return "";
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return f.bad() ? "" : text;
@@ -58,7 +59,7 @@ namespace {
 // rename that follows can never leave an empty file after a power cut.
 // `made` tells whether the file was created (and so is ours to remove).
 bool write_synced(const std::string& path, const std::string& text, bool& made) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = open_file(path, "wb");
     made = f != nullptr;
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
@@ -79,13 +80,13 @@ void replace_file(const std::string& path, const std::string& text) {
     bool made = false;
     if (!write_synced(tmp, text, made)) {
         const std::string why = errno ? std::strerror(errno) : "the write failed";
-        if (made) std::filesystem::remove(tmp, ec);  // a full disk leaves no empty temporary file behind
+        if (made) std::filesystem::remove(native_path(tmp), ec);  // a full disk leaves no empty temporary file behind
         throw Error("cannot write " + path + " (" + why + ")");
     }
-    std::filesystem::rename(tmp, path, ec);
+    std::filesystem::rename(native_path(tmp), native_path(path), ec);
     if (ec) {
         std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
+        std::filesystem::remove(native_path(tmp), ignored);
         throw Error("cannot replace " + path + " (" + ec.message() + ")");
     }
 }

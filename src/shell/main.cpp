@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry.h"
 #include "platform/error.h"
 #include "platform/listfile.h"
 #include "platform/places.h"
@@ -59,7 +60,7 @@ const char* const usage_text =
     "  --input FILE          play the input script FILE (see below)\n"
     "  --trace FILE          one JSON object per tick with the traced variables\n"
     "  --trace-vars A,B,...  variables to trace (any shared variable, or a table\n"
-    "                        field such as creatures[2].x)\n"
+    "                        field such as creatures[2].x; 'all' for every one)\n"
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
     "  --bench               report the mean cost of one tick in the menu and in play\n"
@@ -96,7 +97,7 @@ bool parse_int(const std::string& s, long long lo, long long hi, long long& out)
 
 // The game data's installed folder: relative to the program first (a
 // relocated prefix), then where it was installed.
-std::vector<std::string> installed_data_dirs(const std::string& exe_dir) {
+std::vector<std::string> installed_data_dirs([[maybe_unused]] const std::string& exe_dir) {
     std::vector<std::string> dirs;
 #ifdef VYSADEK_DATA_DIR_RELATIVE
     if (!exe_dir.empty()) dirs.push_back(exe_dir + VYSADEK_DATA_DIR_RELATIVE);
@@ -110,6 +111,7 @@ std::vector<std::string> installed_data_dirs(const std::string& exe_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::attach_terminal();
     plat::Options po;
     HeadlessOptions ho;
     ho.trace_vars = default_trace_vars();
@@ -161,6 +163,10 @@ int main(int argc, char** argv) {
             } else if (a == "--trace-vars") {
                 std::string list = value();
                 ho.trace_vars.clear();
+                if (list == "all") {
+                    ho.trace_vars = variable_names();
+                    continue;
+                }
                 std::stringstream ss(list);
                 for (std::string v; std::getline(ss, v, ',');) {
                     if (!variable_exists(v)) {

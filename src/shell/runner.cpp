@@ -10,6 +10,7 @@
 
 #include "levels/levels.h"
 #include "platform/display.h"
+#include "platform/filenames.h"
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/signals.h"
@@ -239,7 +240,7 @@ public:
     bool open() {
         plat::journal().enabled = o_.trace_events;
         if (o_.trace_file.empty()) return true;
-        f_.open(o_.trace_file, std::ios::binary | std::ios::trunc);
+        f_.open(plat::native_path(o_.trace_file), std::ios::binary | std::ios::trunc);
         if (!f_) std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
         return bool(f_);
     }
@@ -285,7 +286,7 @@ public:
     bool open(const std::string& path, int level, const char* where) {
         if (path.empty()) return true;
         path_ = path;
-        f_.open(path, std::ios::binary | std::ios::trunc);
+        f_.open(plat::native_path(path), std::ios::binary | std::ios::trunc);
         if (!f_) {
             std::fprintf(stderr, "vysadek: cannot write %s\n", path.c_str());
             return false;

@@ -92,6 +92,26 @@ std::string variable_json(const std::string& name) {
 
 bool variable_exists(const std::string& name) { return !variable_json(name).empty(); }
 
+std::vector<std::string> variable_names() {
+    std::vector<std::string> names;
+#define V(type, var) names.push_back(#var);
+    VYSADEK_VARIABLES(V)
+#undef V
+    auto add = [&](const char* table, int count, const std::vector<const char*>& fields) {
+        for (int i = 0; i < count; ++i)
+            for (const char* f : fields) names.push_back(std::string(table) + "[" + std::to_string(i) + "]." + f);
+    };
+#define F(type, name) #name,
+#define T(type, var, count) add(#var, count, type##_fields);
+    const std::vector<const char*> actor_fields{VYSADEK_ACTOR_FIELDS(F)};
+    const std::vector<const char*> shot_fields{VYSADEK_SHOT_FIELDS(F)};
+    const std::vector<const char*> snowflake_fields{VYSADEK_SNOWFLAKE_FIELDS(F)};
+    VYSADEK_TABLES(T)
+#undef T
+#undef F
+    return names;
+}
+
 int table_size(const std::string& table) {
 #define T(type, var, count) \
     if (table == #var) return (count);

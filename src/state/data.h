@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/pictures.h"
@@ -109,5 +110,7 @@ int32_t game_random(int32_t n);
 // "creatures[2].x"), as JSON text; empty when there is no such name.
 std::string variable_json(const std::string& name);
 bool variable_exists(const std::string& name);
+// Every variable, then every field of every table record, by those names.
+std::vector<std::string> variable_names();
 // The number of records of a table, 0 when there is no such table.
 int table_size(const std::string& table);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "env.h"
 #include "platform/input.h"
 #include "platform/progress.h"
 #include "platform/settings.h"
@@ -189,7 +190,7 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
 // changes, A picks the chosen row, Back leaves.
 TEST(WindowSettings, AGamePadOpensAndWorksTheScreen) {
     // The dummy window never has the focus; the pad counts anyway.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    testenv::set("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     const fs::path dir = fs::temp_directory_path() / ("vysadek-pad-settings-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

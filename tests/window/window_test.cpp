@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "env.h"
 #include "platform/input.h"
 #include "platform/system.h"
 
@@ -40,7 +41,7 @@ protected:
     static void SetUpTestSuite() {
         // The dummy window never has the focus, and a pad's input counts
         // only in a focused window unless this says otherwise.
-        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        testenv::set("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
         plat::Options o;
         o.windowed = true;
         plat::init(o);
