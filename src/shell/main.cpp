@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
 #include "state/data.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         plat::init(po);
+        plat::use_language(current_language());
         create();
         init();
         if (bench) status = run_bench(2000);

@@ -20,10 +20,14 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
 namespace {
+
+using plat::N_;
+using plat::tr;
 
 // The menu's palette: an olive board with a khaki rim, caption yellow,
 // khaki text; the levels fill like the health bar.
@@ -61,8 +65,9 @@ struct Screen {
 Screen g_screen;
 
 const char* const action_labels[plat::action_count] = {
-    "Chůze vlevo", "Chůze vpravo", "Skok", "Zbraň 1 – brokovnice", "Zbraň 2 – puška",
-    "Zbraň 3 – samopal", "Zbraň 4 – kulomet", "Zbraň 5 – raketomet", "Přestávka",
+    N_("Chůze vlevo"),       N_("Chůze vpravo"),    N_("Skok"),
+    N_("Zbraň 1 – brokovnice"), N_("Zbraň 2 – puška"), N_("Zbraň 3 – samopal"),
+    N_("Zbraň 4 – kulomet"), N_("Zbraň 5 – raketomet"), N_("Přestávka"),
 };
 
 // Rows: where each lies on the screen.
@@ -89,16 +94,16 @@ std::string key_label(int code) {
     if (!n) return "?";
     const std::string name = n;
     static const std::pair<const char*, const char*> words[] = {
-        {"left", "šipka vlevo"}, {"right", "šipka vpravo"}, {"up", "šipka nahoru"}, {"down", "šipka dolů"},
-        {"space", "mezerník"}, {"enter", "Enter"}, {"tab", "Tab"}, {"backspace", "Backspace"},
-        {"lshift", "levý Shift"}, {"rshift", "pravý Shift"}, {"lctrl", "levý Ctrl"}, {"rctrl", "pravý Ctrl"},
-        {"lalt", "levý Alt"}, {"ralt", "pravý Alt"}, {"insert", "Insert"}, {"delete", "Delete"},
+        {"left", N_("šipka vlevo")}, {"right", N_("šipka vpravo")}, {"up", N_("šipka nahoru")}, {"down", N_("šipka dolů")},
+        {"space", N_("mezerník")}, {"enter", "Enter"}, {"tab", "Tab"}, {"backspace", "Backspace"},
+        {"lshift", N_("levý Shift")}, {"rshift", N_("pravý Shift")}, {"lctrl", N_("levý Ctrl")}, {"rctrl", N_("pravý Ctrl")},
+        {"lalt", N_("levý Alt")}, {"ralt", N_("pravý Alt")}, {"insert", "Insert"}, {"delete", "Delete"},
         {"home", "Home"}, {"end", "End"}, {"pageup", "Page Up"}, {"pagedown", "Page Down"},
         {"semicolon", ";"}, {"equals", "="}, {"comma", ","}, {"minus", "-"}, {"period", "."}, {"slash", "/"},
         {"backquote", "`"}, {"leftbracket", "["}, {"backslash", "\\"}, {"rightbracket", "]"}, {"quote", "'"},
     };
     for (const auto& [from, to] : words)
-        if (name == from) return to;
+        if (name == from) return tr(to);
     if (name.rfind("kp", 0) == 0) return "Num " + name.substr(2);
     std::string up = name;
     for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -364,28 +369,28 @@ void draw_settings() {
     if (!g_screen.shown) return;  // closed: the screen below draws from the next tick
 
     backdrop();
-    draw_text(label_x - 40, 34, "Nastavení", 30, yellow);
+    draw_text(label_x - 40, 34, tr("Nastavení"), 30, yellow);
     const int sel = g_screen.row;
     box(band_x0, row_y(sel) - 4, band_x1, row_y(sel) + row_h - 6, band);
     box(band_x0 + 8, row_y(sel) + 6, band_x0 + 18, row_y(sel) + 16, yellow);  // the marker
-    draw_text(label_x, row_y(Music), "Hudba", 18, khaki);
+    draw_text(label_x, row_y(Music), tr("Hudba"), 18, khaki);
     draw_level(Music, g_settings.music_volume);
-    draw_text(label_x, row_y(Effects), "Zvuky", 18, khaki);
+    draw_text(label_x, row_y(Effects), tr("Zvuky"), 18, khaki);
     draw_level(Effects, g_settings.effects_volume);
-    draw_text(label_x, row_y(Window), "Okno / celá obrazovka", 18, khaki);
-    draw_text(value_x, row_y(Window), plat::fullscreen() ? "celá obrazovka" : "okno", 18, yellow);
-    draw_text(label_x - 40, 246, "Klávesy", 22, yellow);
+    draw_text(label_x, row_y(Window), tr("Okno / celá obrazovka"), 18, khaki);
+    draw_text(value_x, row_y(Window), plat::fullscreen() ? tr("celá obrazovka") : tr("okno"), 18, yellow);
+    draw_text(label_x - 40, 246, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;
-        draw_text(label_x, row_y(r), action_labels[i], 18, khaki);
+        draw_text(label_x, row_y(r), tr(action_labels[i]), 18, khaki);
         if (g_screen.waiting && r == sel) {
-            if (g_screen.ticks / 15 % 2 == 0) draw_text(value_x, row_y(r), "stiskni klávesu...", 18, lime);
+            if (g_screen.ticks / 15 % 2 == 0) draw_text(value_x, row_y(r), tr("stiskni klávesu..."), 18, lime);
         } else {
             draw_text(value_x, row_y(r), key_label(g_settings.keys[i]), 18, yellow);
         }
     }
-    draw_text(label_x, row_y(Defaults), "Výchozí nastavení", 18, khaki);
-    draw_text(label_x, row_y(Back), "Zpět", 18, khaki);
+    draw_text(label_x, row_y(Defaults), tr("Výchozí nastavení"), 18, khaki);
+    draw_text(label_x, row_y(Back), tr("Zpět"), 18, khaki);
 
     plat::Canvas& c = plat::canvas();
     c.brush_style = plat::Canvas::Brush::Clear;
@@ -393,8 +398,8 @@ void draw_settings() {
     c.font_size = 12;
     c.font_color = hint;
     c.text_out(label_x, 722,
-               g_screen.waiting ? "Stiskni klávesu pro tuto činnost.   ESC = ponechat"
-                                : "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět");
+               g_screen.waiting ? tr("Stiskni klávesu pro tuto činnost.   ESC = ponechat")
+                                : tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"));
     c.release();
     zelvan.draw("kur1", g_screen.px, g_screen.py);
     plat::display_flip();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,11 +173,12 @@ protected:
     void catalogue(const std::string& text) { write(assets / "catalogue.txt", text); }
     void source(const std::string& rel, const std::string& text) { write(assets / rel, text); }
 
-    Outcome build(bool strict = false, const fs::path& game = {}) {
+    Outcome build(bool strict = false, const fs::path& game = {}, const fs::path& po = {}) {
         fs::path errfile = root / "stderr.txt";
         std::string cmd = std::string("\"") + VYSADEK_DATA_TOOL + "\" build --assets \"" + assets.string() +
                           "\" --out \"" + (game.empty() ? out : game).string() + "\" --review \"" +
-                          review.string() + "\"" + (strict ? " --strict" : "") + " 2> \"" + errfile.string() + "\"";
+                          review.string() + "\"" + (po.empty() ? "" : " --po \"" + po.string() + "\"") +
+                          (strict ? " --strict" : "") + " 2> \"" + errfile.string() + "\"";
 #ifdef _WIN32
         cmd = "\"" + cmd + "\"";  // cmd.exe strips one pair of quotes
 #endif
@@ -489,3 +491,89 @@ TEST_F(DataTool, MalformedMarkersFailNamingTheLine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+
+// A PO file of the given entries ({msgid, msgstr}), "#, fuzzy" before a
+// msgstr starting with '~' (the mark is dropped).
+std::string po(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string t = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    for (auto [id, str] : entries) {
+        if (!str.empty() && str[0] == '~') {
+            t += "#, fuzzy\n";
+            str = str.substr(1);
+        }
+        t += "#. where it is drawn\n#: src/shell/x.cpp\nmsgid \"" + id + "\"\nmsgstr \"" + str + "\"\n\n";
+    }
+    return t;
+}
+
+// data/texty.dat read back: language, then Czech text to its form.
+std::map<std::string, std::map<std::string, std::string>> read_texts(const fs::path& p) {
+    const std::string d = read(p);
+    std::map<std::string, std::map<std::string, std::string>> out;
+    EXPECT_EQ(d.substr(0, 8), std::string("VYSTXT1\0", 8));
+    size_t pos = 12;
+    for (uint32_t l = u32(d, 8); l > 0; --l) {
+        const std::string code = d.substr(pos + 2, u16(d, pos));
+        pos += 2 + code.size();
+        const uint32_t n = u32(d, pos);
+        pos += 4;
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::string id = d.substr(pos + 2, u16(d, pos));
+            pos += 2 + id.size();
+            out[code][id] = d.substr(pos + 2, u16(d, pos));
+            pos += 2 + out[code][id].size();
+        }
+    }
+    EXPECT_EQ(pos, d.size());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DataTool, TextsOfEveryLanguageAreBuiltFromTheirPoFiles) {
+    catalogue("");
+    const fs::path dir = root / "po";
+    write(dir / "cs.po", po({{"život", "život"}, {"%s=pauza", ""}, {"jde to \\\"ztuha\\\"", ""}}));
+    // Strings may run over several lines and carry escapes.
+    write(dir / "en.po", po({{"život", "li\"\n\"fe"}, {"%s=pauza", "%s=pause"}, {"jde to \\\"ztuha\\\"", "up\\\\hill"}}));
+    Outcome r = build(true, {}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto texts = read_texts(out / "data/texty.dat");
+    ASSERT_EQ(texts.size(), 2u);
+    // Czech draws its keys as they are.
+    EXPECT_EQ(texts.at("cs").at("%s=pauza"), "%s=pauza");
+    EXPECT_EQ(texts.at("en").at("život"), "life");
+    EXPECT_EQ(texts.at("en").at("%s=pauza"), "%s=pause");
+    EXPECT_EQ(texts.at("en").at("jde to \"ztuha\""), "up\\hill");
+}
+
+TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> english;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a text left out", {{"život", "life"}}, "\"Boj o život..\""},
+        {"an empty translation", {{"život", "life"}, {"Boj o život..", ""}}, "\"Boj o život..\""},
+        {"a fuzzy one", {{"život", "life"}, {"Boj o život..", "~Fight"}}, "\"Boj o život..\""},
+        {"a text Czech lacks", {{"život", "life"}, {"Boj o život..", "Fight"}, {"navíc", "extra"}}, "\"navíc\""},
+        {"a lost %s", {{"život", "%s life"}, {"Boj o život..", "Fight"}}, "must keep its %s"},
+    };
+    catalogue("");
+    const fs::path dir = root / "po";
+    write(dir / "cs.po", po({{"život", ""}, {"Boj o život..", ""}}));
+    for (const Case& c : cases) {
+        write(dir / "en.po", po(c.english));
+        fs::remove(out / "data/texty.dat");
+        Outcome r = build(true, {}, dir);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find("en.po"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(out / "data/texty.dat")) << c.what;
+    }
+}

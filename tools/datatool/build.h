@@ -10,6 +10,7 @@ struct BuildOptions {
     fs::path assets;  // the assets/ folder
     fs::path out;     // the game directory
     fs::path review;  // the review folder
+    fs::path po;      // the translations (cs.po and one LANG.po each); empty: none built
     fs::path self;    // the tool's executable, an input of every output (may be empty)
     bool strict = false;
 };
@@ -24,6 +25,10 @@ void build_terrains(const catalogue::Catalogue& cat, const BuildOptions& opt);
 
 // The progress file, only when it does not exist yet.
 void build_progress(const catalogue::Catalogue& cat, const BuildOptions& opt);
+
+// The texts of every language (data/texty.dat) from the .po files: a
+// language that lacks a text of cs.po fails, naming the text.
+void build_texts(const BuildOptions& opt);
 
 // The contact sheets of the picture lists and the terrain review pictures.
 void build_reviews(const catalogue::Catalogue& cat, const BuildOptions& opt);

@@ -1,0 +1,33 @@
+// The game's words in the language of the run. The Czech text is the key:
+// Czech draws it as it is, without reading any file, so a Czech run draws
+// exactly what it always drew; any other language takes its words from
+// data/texty.dat, which the data tool builds from po/*.po (docs/formats.md).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Every language's words as the file holds them: language code, then Czech
+// text to its form. Throws plat::Error naming `name` when damaged.
+using TextCatalogue = std::map<std::string, std::map<std::string, std::string>>;
+TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name);
+
+// The language the game draws in from now on: "cs" reads nothing; another
+// reads data/texty.dat and throws plat::Error when it cannot, or when the
+// file has no such language.
+void use_language(const std::string& code);
+const std::string& language();
+
+// The text in the language of the run; a text the language lacks stays
+// Czech (the data build lets no language lack one).
+std::string tr(const std::string& czech);
+// Marks a Czech text for the translators where it is not drawn at once (a
+// table of captions); tr() turns it into the run's language when drawn.
+constexpr const char* N_(const char* czech) { return czech; }
+// The text with its "%s" put in: tr("%s=pause") with the pause's key.
+std::string fill(const std::string& text, const std::string& value);
+
+}  // namespace plat
