@@ -83,7 +83,7 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
              s.effects_volume = 70;
          }),
          {}},
-        {"damaged values", "music = loud\nfullscreen = maybe\nlanguage = de\neffects = 5x\n", S{},
+        {"damaged values", "music = loud\nfullscreen = maybe\nlanguage = Deutsch\neffects = 5x\n", S{},
          {"f:1: music", "f:2: fullscreen", "f:3: language", "f:4: effects"}},
         {"out of range", "music = 101\neffects = -5\nmusic = 99999\n", S{}, {"f:1:", "f:2:", "f:3:"}},
         {"a line without '='", "music 50\neffects = 20\n", with([](S& s) { s.effects_volume = 20; }),

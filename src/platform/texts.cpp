@@ -75,6 +75,32 @@ void use_language(const std::string& code) {
 
 const std::string& language() { return g_language; }
 
+std::vector<std::string> languages() {
+    std::vector<std::string> out{"cs"};
+    try {
+        const std::string path = resolve("data/texty.dat");
+        for (const auto& [code, words] : parse_texts(read_whole_file(path), path))
+            if (code != "cs") out.push_back(code);
+    } catch (const Error&) {
+        // Without the file the game speaks Czech only; asking for another
+        // language says why.
+    }
+    return out;
+}
+
+std::string language_for_locale(const std::string& locale, const std::vector<std::string>& available) {
+    // "cs_CZ.UTF-8", "cs-CZ", "cs@euro": the language is what comes first.
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        code += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (code.empty() || code == "c" || code == "posix" || code == "cs" || code == "sk") return "cs";
+    for (const std::string& a : available)
+        if (a == code) return code;
+    return "en";
+}
+
 std::string tr(const std::string& czech) {
     if (g_words.empty()) return czech;
     auto it = g_words.find(czech);

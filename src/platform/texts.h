@@ -15,6 +15,15 @@ namespace plat {
 using TextCatalogue = std::map<std::string, std::map<std::string, std::string>>;
 TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name);
 
+// The languages the game data holds: Czech, and those of data/texty.dat
+// (none more when it is missing or cannot be read).
+std::vector<std::string> languages();
+
+// The language for the desktop's locale ("cs_CZ.UTF-8", "en-GB", "de"):
+// Czech for Czech and Slovak, and for none, C or POSIX; the locale's own
+// language when the game has it; else English.
+std::string language_for_locale(const std::string& locale, const std::vector<std::string>& available);
+
 // The language the game draws in from now on: "cs" reads nothing; another
 // reads data/texty.dat and throws plat::Error when it cannot, or when the
 // file has no such language.

@@ -15,6 +15,7 @@
 #include "platform/signals.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -314,8 +315,11 @@ public:
     bool finish(int64_t ticks) {
         if (!f_.is_open()) return true;
         // The run line serves a copy under tests/replays/ as it is.
-        const std::string args =
-            (level_ ? "--level " + std::to_string(level_) + " " : std::string()) + "--ticks " + std::to_string(ticks);
+        // A headless run is Czech unless told: another language is named,
+        // so the replay draws what the player saw.
+        const std::string args = (level_ ? "--level " + std::to_string(level_) + " " : std::string()) +
+                                 (plat::language() != "cs" ? "--lang " + plat::language() + " " : std::string()) +
+                                 "--ticks " + std::to_string(ticks);
         f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless " << args << " --input FILE\n"
            << "#! run: " << args << "\n";
         f_.close();

@@ -6,7 +6,7 @@
 // set when it closes, as every other screen sets it.
 //
 // The language has an entry in the file and an option (--lang), but no row
-// here yet: the English texts come first.
+// here yet.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -39,9 +39,9 @@ constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(0xf2, 0xc2, 0x
 // The settings in force and where they are kept ("" = in memory only).
 plat::Settings g_settings, g_saved;
 std::string g_path;
-// The file's own language: --lang changes the run's (in g_settings) but the
-// file keeps what it said.
-std::string g_file_language = "cs";
+// The file's own language ("": the desktop's): the run's (in g_settings)
+// may come from --lang or the desktop, but the file keeps what it said.
+std::string g_file_language;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
