@@ -76,6 +76,7 @@ void walk_settings(const std::vector<std::string>& keys, std::set<std::string>& 
     type(plat::VK_DOWN, into);
     type(plat::VK_RIGHT, into);  // a window, then the full screen again
     type(plat::VK_RIGHT, into);
+    type(plat::VK_DOWN, into);  // the language (left as it is)
     type(plat::VK_DOWN, into);  // the first key's row
     type(plat::VK_RETURN, into);
     collect_ticks(40, into);  // the prompt blinks
@@ -266,4 +267,41 @@ TEST(Language, AWindowSpeaksTheSettingsLanguageElseTheDesktops) {
         }
     }
     for (const std::string& f : {script, settings, trace, base + ".log"}) fs::remove(f);
+}
+
+// The settings screen's language row: the arrows go through the game data's
+// languages, each named in itself; the screen speaks the new one at once,
+// and the file keeps it.
+TEST(Language, TheSettingsRowChangesTheLanguageAtOnceAndTheFileKeepsIt) {
+    GameDir dir;
+    const std::string path = temp_base("row.ini");
+    fs::remove(path);
+    start_game(dir);
+    InEnglish back_to_czech_after;
+    plat::use_language("cs");
+    settings_start(plat::Settings{}, path);
+    game.title_screen = false;
+    game.in_menu = true;
+    open_settings(false);
+    std::set<std::string> drawn;
+    for (int i = 0; i < 3; ++i) type(plat::VK_DOWN, drawn);
+    EXPECT_TRUE(drawn.count("čeština"));
+    EXPECT_TRUE(drawn.count("Jazyk"));
+    drawn.clear();
+    type(plat::VK_RIGHT, drawn);
+    EXPECT_EQ(plat::language(), "en");
+    EXPECT_EQ(current_language(), "en");
+    collect_ticks(1, drawn);
+    EXPECT_TRUE(drawn.count("English"));
+    EXPECT_TRUE(drawn.count("Language"));
+    EXPECT_TRUE(drawn.count("Settings"));
+    type(plat::VK_RIGHT, drawn);  // round to the first again
+    EXPECT_EQ(plat::language(), "cs");
+    type(plat::VK_LEFT, drawn);
+    EXPECT_EQ(plat::language(), "en");
+    type(plat::VK_ESCAPE, drawn);
+    ASSERT_FALSE(settings_shown());
+    std::vector<std::string> warnings;
+    EXPECT_EQ(plat::read_settings_file(path, warnings).language, "en");
+    fs::remove(path);
 }

@@ -334,7 +334,7 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
         tick();
     }
     EXPECT_EQ(current_settings().effects_volume, 70);
-    for (int i = 0; i < 4; ++i) type(plat::VK_DOWN);  // window, left, right, jump
+    for (int i = 0; i < 5; ++i) type(plat::VK_DOWN);  // window, language, left, right, jump
     type(plat::VK_RETURN);
     type(plat::vk_letter('j'));  // the key taken for the jump
     EXPECT_EQ(current_settings().keys[plat::Jump], key("j"));

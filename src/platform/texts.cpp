@@ -75,17 +75,45 @@ void use_language(const std::string& code) {
 
 const std::string& language() { return g_language; }
 
-std::vector<std::string> languages() {
-    std::vector<std::string> out{"cs"};
+namespace {
+
+// The languages of the game data and their names, read once per game folder
+// (the settings screen asks every tick).
+struct Names {
+    std::string path;
+    std::vector<std::string> codes;
+    std::map<std::string, std::string> names;
+};
+
+const Names& names() {
+    static Names n;
+    const std::string path = resolve("data/texty.dat");
+    if (n.path == path && !n.codes.empty()) return n;
+    n = Names{};
+    n.path = path;
+    n.codes = {"cs"};
+    n.names["cs"] = N_("čeština");
     try {
-        const std::string path = resolve("data/texty.dat");
-        for (const auto& [code, words] : parse_texts(read_whole_file(path), path))
-            if (code != "cs") out.push_back(code);
+        for (const auto& [code, words] : parse_texts(read_whole_file(path), path)) {
+            if (code != "cs") n.codes.push_back(code);
+            auto it = words.find(N_("čeština"));
+            if (it != words.end()) n.names[code] = it->second;
+        }
     } catch (const Error&) {
         // Without the file the game speaks Czech only; asking for another
         // language says why.
     }
-    return out;
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string> languages() { return names().codes; }
+
+std::string language_name(const std::string& code) {
+    const Names& n = names();
+    auto it = n.names.find(code);
+    return it == n.names.end() ? code : it->second;
 }
 
 std::string language_for_locale(const std::string& locale, const std::vector<std::string>& available) {

@@ -19,6 +19,10 @@ TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& n
 // (none more when it is missing or cannot be read).
 std::vector<std::string> languages();
 
+// A language's name in itself ("čeština", "English"): its form of the
+// text "čeština"; the code when the game data has no such language.
+std::string language_name(const std::string& code);
+
 // The language for the desktop's locale ("cs_CZ.UTF-8", "en-GB", "de"):
 // Czech for Czech and Slovak, and for none, C or POSIX; the locale's own
 // language when the game has it; else English.

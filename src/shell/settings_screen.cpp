@@ -5,8 +5,8 @@
 // keeps its state here, outside the game record, and only the key lock is
 // set when it closes, as every other screen sets it.
 //
-// The language has an entry in the file and an option (--lang), but no row
-// here yet.
+// The language row offers every language of the game data, each by its own
+// name; the choice takes effect at once and is kept in the file.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -45,7 +45,7 @@ std::string g_file_language;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
-enum Row { Music, Effects, Window, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
+enum Row { Music, Effects, Window, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
 
 struct Screen {
     bool shown = false;
@@ -73,7 +73,7 @@ const char* const action_labels[plat::action_count] = {
 // Rows: where each lies on the screen.
 constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 934, row_h = 34;
 int row_y(int row) {
-    if (row <= Window) return 120 + row * 40;
+    if (row <= Language) return 110 + row * 36;
     if (row <= LastKey) return 290 + (row - FirstKey) * row_h;
     return row == Defaults ? 620 : 660;
 }
@@ -163,6 +163,21 @@ void toggle_window() {
     plat::set_fullscreen(g_settings.fullscreen);
 }
 
+// The next language of the game data, or the one before; the file keeps it.
+void step_language(int direction) {
+    const std::vector<std::string> all = plat::languages();
+    const auto at = std::find(all.begin(), all.end(), plat::language());
+    const int n = int(all.size()), i = at == all.end() ? 0 : int(at - all.begin());
+    const std::string next = all[size_t(((i + direction) % n + n) % n)];
+    try {
+        plat::use_language(next);
+    } catch (const plat::Error& e) {
+        std::fprintf(stderr, "vysadek: %s\n", e.what());
+        return;
+    }
+    g_settings.language = g_file_language = next;
+}
+
 void bind(int action, int code) {
     if (!plat::bindable_key(code)) return;
     // A key taken from another action gives that action this one's key.
@@ -209,6 +224,8 @@ void activate(int row, int x) {
             set_level(row, std::min(10, (x - slot_x0) / (slot_w + slot_gap) + 1) * plat::Settings::level_step);
     } else if (row == Window) {
         toggle_window();
+    } else if (row == Language) {
+        step_language(+1);
     } else if (row <= LastKey) {
         g_screen.waiting = true;
         plat::capture_key(true);
@@ -361,6 +378,7 @@ void draw_settings() {
             if (!nav(d)) continue;
             if (g_screen.row == Music || g_screen.row == Effects) step_level(g_screen.row, d == NavRight ? 1 : -1);
             else if (g_screen.row == Window) toggle_window();
+            else if (g_screen.row == Language) step_language(d == NavRight ? 1 : -1);
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
         if (enter || space) activate(g_screen.row, -1);
@@ -379,7 +397,9 @@ void draw_settings() {
     draw_level(Effects, g_settings.effects_volume);
     draw_text(label_x, row_y(Window), tr("Okno / celá obrazovka"), 18, khaki);
     draw_text(value_x, row_y(Window), plat::fullscreen() ? tr("celá obrazovka") : tr("okno"), 18, yellow);
-    draw_text(label_x - 40, 246, tr("Klávesy"), 22, yellow);
+    draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
+    draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
+    draw_text(label_x - 40, 252, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;
         draw_text(label_x, row_y(r), tr(action_labels[i]), 18, khaki);
