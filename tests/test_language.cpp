@@ -11,6 +11,8 @@
 
 #include "platform/input.h"
 #include "platform/listfile.h"
+#include "platform/pictures.h"
+#include "platform/error.h"
 #include "platform/settings.h"
 #include "platform/texts.h"
 #include "shell/runner.h"
@@ -304,4 +306,30 @@ TEST(Language, TheSettingsRowChangesTheLanguageAtOnceAndTheFileKeepsIt) {
     std::vector<std::string> warnings;
     EXPECT_EQ(plat::read_settings_file(path, warnings).language, "en");
     fs::remove(path);
+}
+
+// The pictures with words: English has its own list of them, picture for
+// picture the same names and sizes as the Czech, those with words drawn
+// anew; an English run loads it, a Czech run the Czech one.
+TEST(Language, EnglishHasItsOwnPicturesWithWords) {
+    GameDir dir;
+    start_game(dir);
+    plat::PictureList czech("zelvan"), english("zelvan");
+    czech.load("data\\zelvan.dat");
+    {
+        InEnglish in_english;
+        EXPECT_NE(plat::resolve("data\\zelvan.dat").find("/data/en/zelvan.dat"), std::string::npos);
+        english.load("data\\zelvan.dat");
+    }
+    EXPECT_EQ(plat::resolve("data\\zelvan.dat"), dir.path + "/data/zelvan.dat");
+    ASSERT_EQ(english.size(), czech.size());
+    // A mission's number is the same in every language; a pointer has no words.
+    for (const char* name : {"demo", "pozadi", "cedule1", "ovladani", "bohuzel", "nastaveni", "ne", "uhni", "lev1", "kur1"}) {
+        const plat::Picture& c = czech.find(name);
+        const plat::Picture& e = english.find(name);
+        EXPECT_EQ(e.w, c.w) << name;
+        EXPECT_EQ(e.h, c.h) << name;
+        const bool words = std::string(name) != "kur1" && std::string(name) != "lev1";
+        EXPECT_EQ(e.argb != c.argb, words) << name;
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/texts.h"
 
+#include <filesystem>
+
 #include "platform/error.h"
 #include "platform/listfile.h"
 
@@ -55,10 +57,31 @@ TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& n
     return cat;
 }
 
+namespace {
+
+// A language's own picture lists (data/LANG/NAME.dat, the pictures with
+// words) stand in for the Czech ones (data/NAME.dat) of the same name.
+void use_pictures(const std::string& code) {
+    static std::vector<std::string> redirected;
+    for (const std::string& name : redirected) redirect(name, "");
+    redirected.clear();
+    if (code == "cs") return;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(resolve("data/" + code), ec)) {
+        if (e.path().extension() != ".dat") continue;
+        const std::string name = "data/" + e.path().filename().string();
+        redirect(name, e.path().string());
+        redirected.push_back(name);
+    }
+}
+
+}  // namespace
+
 void use_language(const std::string& code) {
     if (code == "cs") {
         g_language = code;
         g_words.clear();
+        use_pictures(code);
         return;
     }
     const std::string path = resolve("data/texty.dat");
@@ -71,6 +94,7 @@ void use_language(const std::string& code) {
     }
     g_language = code;
     g_words = std::move(it->second);
+    use_pictures(code);
 }
 
 const std::string& language() { return g_language; }

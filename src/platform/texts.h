@@ -30,7 +30,8 @@ std::string language_for_locale(const std::string& locale, const std::vector<std
 
 // The language the game draws in from now on: "cs" reads nothing; another
 // reads data/texty.dat and throws plat::Error when it cannot, or when the
-// file has no such language.
+// file has no such language. Its pictures with words (data/LANG/*.dat) are
+// loaded instead of the Czech ones from then on.
 void use_language(const std::string& code);
 const std::string& language();
 

@@ -176,6 +176,8 @@ void step_language(int direction) {
         return;
     }
     g_settings.language = g_file_language = next;
+    // The menu's pictures carry words: the language's own are drawn.
+    zelvan.load("data\\zelvan.dat");
 }
 
 void bind(int action, int code) {

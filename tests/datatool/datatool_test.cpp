@@ -577,3 +577,55 @@ TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
         EXPECT_FALSE(fs::exists(out / "data/texty.dat")) << c.what;
     }
 }
+
+// The words in pictures: each language's list holds the same pictures, those
+// with words drawn from the same SVG with the words translated; a longer
+// translation is fitted, one that cannot be is refused, naming it.
+TEST_F(DataTool, PicturesWithWordsAreDrawnInEveryLanguage) {
+    catalogue("piclist t data/t.dat\npic sign W 200x40\npic plain W 10x10\n");
+    auto sign = [](const std::string& room) {
+        return svg(200, 40,
+                   "<rect width=\"200\" height=\"40\" fill=\"#345\"/><text x=\"100\" y=\"30\" "
+                   "font-family=\"DejaVu Sans\" font-size=\"24\" text-anchor=\"middle\" fill=\"#fe0\"" + room +
+                   ">Konec</text><text x=\"4\" y=\"12\" font-size=\"9\">1</text>");
+    };
+    source("pictures/t/sign.svg", sign(""));
+    source("pictures/t/plain.svg", svg(10, 10, "<rect width=\"10\" height=\"10\" fill=\"red\"/>"));
+    const fs::path dir = root / "po";
+    auto with_picture = [](const std::string& po_text, const std::string& word) {
+        return po_text + "msgctxt \"obrázek\"\nmsgid \"Konec\"\nmsgstr \"" + word + "\"\n";
+    };
+    write(dir / "cs.po", with_picture(po({{"život", ""}}), ""));
+    write(dir / "en.po", with_picture(po({{"život", "life"}}), "The End, at last"));
+    Outcome r = build(true, {}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto czech = read_piclist(out / "data/t.dat"), english = read_piclist(out / "data/en/t.dat");
+    ASSERT_EQ(english.size(), czech.size());
+    for (size_t i = 0; i < czech.size(); ++i) {
+        EXPECT_EQ(english[i].name, czech[i].name);
+        EXPECT_EQ(english[i].px.width, czech[i].px.width);
+        EXPECT_EQ(english[i].px.rgba == czech[i].px.rgba, english[i].name == "plain") << english[i].name;
+    }
+    // The translation stays inside the picture's margins: no yellow ink in
+    // the outer 6 pixels of either side.
+    const Item& s = english[0].name == "sign" ? english[0] : english[1];
+    for (int y = 0; y < s.px.height; ++y)
+        for (int x : {0, 1, 2, 3, 4, 5, 194, 195, 196, 197, 198, 199}) {
+            const uint8_t* p = s.px.at(x, y);
+            EXPECT_FALSE(p[0] > 200 && p[1] > 200 && p[2] < 100) << x << "," << y;
+        }
+    EXPECT_FALSE(fs::exists(out / "data/cs/t.dat"));  // Czech is the list itself
+
+    // Too long even at the smallest size and closest letters: refused.
+    source("pictures/t/sign.svg", sign(" data-room=\"60\""));
+    r = build(true, {}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("sign.svg"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"The End, at last\" (for \"Konec\") does not fit"), std::string::npos) << r.err;
+
+    // Words of a picture that po/cs.po lacks: named.
+    source("pictures/t/sign.svg", svg(200, 40, "<text x=\"10\" y=\"30\">Začátek</text>"));
+    r = build(true, {}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"Začátek\" are not in po/cs.po"), std::string::npos) << r.err;
+}

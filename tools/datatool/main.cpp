@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         build_terrains(cat, opt);
         build_progress(cat, opt);
         build_texts(opt);
+        build_word_pictures(cat, opt);
         build_reviews(cat, opt);  // pictures only, so a sound error does not hold them up
         audio::Options ao;
         ao.assets_dir = opt.assets.string();
