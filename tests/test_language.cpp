@@ -218,6 +218,21 @@ TEST(Language, HeadlessRunsAreCzechUnlessToldAndRecordingsCarryTheirLanguage) {
     EXPECT_NE(recorded.find("\n#! run: --level 1 --lang en --ticks 2\n"), std::string::npos) << recorded;
     // A replay's run line as the replay test passes it.
     EXPECT_EQ(status_text("", "--lang en --ticks 2 --input " + base + "-rec.txt"), "en");
+    // The language the run started in: the settings row changes it on the
+    // way, and the replay changes it the same way.
+    {
+        std::ofstream f(base + "-switch.txt");
+        f << "2 key esc down\n3 key esc up\n30 key f2 down\n31 key f2 up\n";
+        f << "40 key down down\n41 key down up\n42 key down down\n43 key down up\n44 key down down\n45 key down up\n";
+        f << "50 key right down\n51 key right up\n";
+    }
+    EXPECT_EQ(run_program(game_cmd + " --headless --ticks 60 --input " + base + "-switch.txt --trace-events --trace " +
+                          base + ".jsonl --record " + base + "-rec.txt >" + base + ".log 2>&1"),
+              0)
+        << read_file(base + ".log");
+    EXPECT_NE(read_file(base + ".jsonl").find("[\"text\",\"Language\","), std::string::npos);  // switched
+    EXPECT_NE(read_file(base + "-rec.txt").find("\n#! run: --ticks 60\n"), std::string::npos) << read_file(base + "-rec.txt");
+    fs::remove(base + "-switch.txt");
     // A Czech recording's run line stays as it always was.
     EXPECT_EQ(status_text("", "--ticks 2 --record " + base + "-rec.txt"), "cs");
     EXPECT_NE(read_file(base + "-rec.txt").find("\n#! run: --level 1 --ticks 2\n"), std::string::npos);
