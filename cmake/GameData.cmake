@@ -83,7 +83,7 @@ foreach(pair "${VYSADEK_FONT_HEAVY}|Roboto-Black.ttf"
 endforeach()
 add_custom_target(game_fonts ALL DEPENDS ${_vysadek_font_outputs})
 
-# ---- pictures, terrain maps, progress file, sounds, music, review pictures.
+# ---- pictures, terrain maps, progress file, texts, sounds, music, review pictures.
 # Runs on every build; the data tool itself skips what is up to date.
 set(_vysadek_data_flags)
 if(VYSADEK_STRICT_DATA)
@@ -96,7 +96,8 @@ if(VYSADEK_SANITIZER_ENV)
 endif()
 add_custom_target(game_data ALL
   COMMAND ${_vysadek_data_tool} build --assets ${CMAKE_SOURCE_DIR}/assets
-          --out ${VYSADEK_GAME_DIR} --review ${VYSADEK_REVIEW_DIR} ${_vysadek_data_flags}
+          --out ${VYSADEK_GAME_DIR} --review ${VYSADEK_REVIEW_DIR}
+          --po ${CMAKE_SOURCE_DIR}/po ${_vysadek_data_flags}
   COMMENT "Building the game data"
   VERBATIM)
 add_dependencies(game_data vysadek-data game_fonts)

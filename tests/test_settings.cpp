@@ -83,7 +83,7 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
              s.effects_volume = 70;
          }),
          {}},
-        {"damaged values", "music = loud\nfullscreen = maybe\nlanguage = de\neffects = 5x\n", S{},
+        {"damaged values", "music = loud\nfullscreen = maybe\nlanguage = Deutsch\neffects = 5x\n", S{},
          {"f:1: music", "f:2: fullscreen", "f:3: language", "f:4: effects"}},
         {"out of range", "music = 101\neffects = -5\nmusic = 99999\n", S{}, {"f:1:", "f:2:", "f:3:"}},
         {"a line without '='", "music 50\neffects = 20\n", with([](S& s) { s.effects_volume = 20; }),
@@ -334,7 +334,7 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
         tick();
     }
     EXPECT_EQ(current_settings().effects_volume, 70);
-    for (int i = 0; i < 4; ++i) type(plat::VK_DOWN);  // window, left, right, jump
+    for (int i = 0; i < 5; ++i) type(plat::VK_DOWN);  // window, language, left, right, jump
     type(plat::VK_RETURN);
     type(plat::vk_letter('j'));  // the key taken for the jump
     EXPECT_EQ(current_settings().keys[plat::Jump], key("j"));

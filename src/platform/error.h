@@ -16,7 +16,8 @@ struct Error : std::runtime_error {
 // is refused all the same.
 std::string resolve(const std::string& game_name);
 // From now on the game name resolves to `path` instead (the progress file
-// in the user's data folder), until the game directory is set again.
+// in the user's data folder, a language's pictures), until the game
+// directory is set again; an empty path ends the redirection.
 void redirect(const std::string& game_name, const std::string& path);
 void set_game_dir(const std::string& dir);
 const std::string& game_dir();

@@ -26,7 +26,10 @@ void set_game_dir(const std::string& dir) {
 }
 const std::string& game_dir() { return g_dir; }
 
-void redirect(const std::string& game_name, const std::string& path) { g_redirects[slashed(game_name)] = path; }
+void redirect(const std::string& game_name, const std::string& path) {
+    if (path.empty()) g_redirects.erase(slashed(game_name));
+    else g_redirects[slashed(game_name)] = path;
+}
 
 std::string resolve(const std::string& game_name) {
     const std::string p = slashed(game_name);

@@ -12,6 +12,13 @@
 
 namespace plat {
 
+bool language_code(const std::string& s) {
+    if (s.size() < 2 || s.size() > 3) return false;
+    for (char c : s)
+        if (c < 'a' || c > 'z') return false;
+    return true;
+}
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,11 +110,14 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
                 s.fullscreen = true;
             }
         } else if (key == "language") {
-            if (value == "cs" || value == "en") {
+            // Any language's code: which ones the game data holds is known
+            // only once the game folder is (start-up says a missing one).
+            if (language_code(value)) {
                 s.language = value;
             } else {
-                warn("language takes cs or en, not '" + value + "'; cs is used");
-                s.language = "cs";
+                warn("language takes a language's code (cs, en, ...), not '" + value +
+                     "'; the desktop's language is used");
+                s.language.clear();
             }
         } else {
             const int code = key_from_name(value);
@@ -167,7 +177,7 @@ std::string format_settings(const Settings& s) {
     t += "music = " + std::to_string(s.music_volume) + "\n";
     t += "effects = " + std::to_string(s.effects_volume) + "\n";
     t += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
-    t += "language = " + s.language + "\n";
+    if (!s.language.empty()) t += "language = " + s.language + "\n";  // none: the desktop's
     for (int i = 0; i < action_count; ++i) {
         const char* k = key_name(s.keys[i]);
         t += std::string(actions[i].entry) + " = " + (k ? k : key_name(actions[i].game_key)) + "\n";

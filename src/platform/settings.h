@@ -20,6 +20,10 @@ int action_game_key(int action);
 // The action's entry in the file ("key_left", ...).
 const char* action_entry(int action);
 
+// A language's code as the settings and --lang take it: two or three
+// small letters (ISO 639).
+bool language_code(const std::string& s);
+
 struct Settings {
     static constexpr int level_step = 10;  // the screen's step, in per cent
     int music_volume = 100;                 // per cent, 0..100
@@ -27,7 +31,8 @@ struct Settings {
     bool fullscreen = true;
     // The physical key (a key code of input.h) for each action.
     std::array<int, action_count> keys = default_keys();
-    std::string language = "cs";  // "cs" or "en"
+    // A language's code ("cs", "en"), or empty: the desktop's language.
+    std::string language;
 
     static std::array<int, action_count> default_keys();
     bool operator==(const Settings&) const = default;

@@ -57,6 +57,9 @@ uint64_t milliseconds();
 void sleep_until(uint64_t ms);
 void hide_pointer();
 void show_error(const std::string& message);
+// The desktop's language as a locale name: LC_ALL, LC_MESSAGES or LANG (the
+// first one set), else the system's first preferred locale; "" when none.
+std::string desktop_locale();
 
 }  // namespace plat
 

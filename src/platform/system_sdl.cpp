@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -594,6 +595,19 @@ uint64_t milliseconds() { return SDL_GetTicks64(); }
 void sleep_until(uint64_t ms) {
     uint64_t now = SDL_GetTicks64();
     if (ms > now) SDL_Delay(Uint32(ms - now));
+}
+
+std::string desktop_locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+        std::string first = list[0].language ? list[0].language : "";
+        SDL_free(list);
+        return first;
+    }
+#endif
+    return "";
 }
 
 void show_error(const std::string& message) {

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/combat.h"
 #include "state/data.h"
@@ -163,7 +164,7 @@ void common_tail() {
     c.font_name = "Arial Black";
     c.font_color = red;
     c.font_size = 20;
-    if (game.game_won && game.level == 6) c.text_out(400, 340, "Díííííky za hru.....");
+    if (game.game_won && game.level == 6) c.text_out(400, 340, plat::tr("Díííííky za hru....."));
 
     // Health rules.
     if (game.health < 0) {
@@ -177,10 +178,11 @@ void common_tail() {
     // Status line and health bar.
     c.font_color = yellow;
     c.font_size = 15;
-    c.text_out(10, 670, "život");
+    c.text_out(10, 670, plat::tr("život"));
     c.font_size = 10;
     // The pause's key as the player has it (P unless changed in the settings).
-    c.text_out(400, 740, action_key_caption(plat::Pause) + "=pause                            ESC=navrat do menu ");
+    c.text_out(400, 740, plat::fill(plat::tr("%s=pause                            ESC=navrat do menu "),
+                                    action_key_caption(plat::Pause)));
     c.brush_style = plat::Canvas::Brush::Solid;
     c.brush_color = game.health > 100 ? lime : red;
     c.rectangle(10, 700, game.health, 708);

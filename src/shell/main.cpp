@@ -1,5 +1,6 @@
 // Program entry: options, the game directory, start-up, then the window or
 // the headless runner.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
 #include "state/data.h"
@@ -45,7 +47,9 @@ const char* const usage_text =
     "                        default: in a window, settings.ini in the user's\n"
     "                        configuration folder; headless, the defaults, kept\n"
     "                        in memory)\n"
-    "  --lang cs|en          the language of this run, whatever the settings say\n"
+    "  --lang CODE           the language of this run (cs, en), whatever the\n"
+    "                        settings say (default: in a window, the settings'\n"
+    "                        language, else the desktop's; headless, Czech)\n"
     "  --version             the version\n"
     "  --help                this text\n"
     "\n"
@@ -146,7 +150,7 @@ int main(int argc, char** argv) {
                 settings_file = value();
             } else if (a == "--lang") {
                 language = value();
-                if (language != "cs" && language != "en") return usage("--lang takes cs or en");
+                if (!plat::language_code(language)) return usage("--lang takes a language's code: cs, en");
             } else if (a == "--game-dir") {
                 game_dir = value();
             } else if (a == "--ticks") {
@@ -243,10 +247,33 @@ int main(int argc, char** argv) {
     for (const std::string& w : warnings) std::fprintf(stderr, "vysadek: %s\n", w.c_str());
     if (!settings.fullscreen) po.windowed = true;  // --windowed wins over the file's full screen
     settings_start(settings, settings_file);
-    if (!language.empty()) set_language_for_run(language);
+    // The language: --lang; a headless run's is Czech, so a replay never
+    // depends on the machine's locale; a window's is the one chosen in the
+    // settings, else the desktop's.
+    const std::vector<std::string> languages =
+        language.empty() && po.headless ? std::vector<std::string>{"cs"} : plat::languages();
+    auto known = [&](const std::string& code) {
+        return std::find(languages.begin(), languages.end(), code) != languages.end();
+    };
+    if (!language.empty() && !known(language)) {
+        std::string list;
+        for (const std::string& l : languages) list += (list.empty() ? "" : ", ") + l;
+        return usage("--lang " + language + ": the game data has no such language (it has " + list + ")");
+    }
+    if (language.empty() && !po.headless) {
+        language = settings.language;
+        if (!language.empty() && !known(language)) {
+            std::fprintf(stderr, "vysadek: %s: the game data has no language '%s'; the desktop's is used\n",
+                         settings_file.c_str(), language.c_str());
+            language.clear();
+        }
+        if (language.empty()) language = plat::language_for_locale(plat::desktop_locale(), languages);
+    }
+    set_language_for_run(language.empty() ? "cs" : language);
     int status = 0;
     try {
         plat::init(po);
+        plat::use_language(current_language());
         create();
         init();
         if (bench) status = run_bench(2000);

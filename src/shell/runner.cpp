@@ -16,6 +16,7 @@
 #include "platform/signals.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -292,6 +293,9 @@ public:
             return false;
         }
         level_ = level;
+        // The language the run starts in: the settings screen may change it
+        // on the way, and the replay changes it the same way.
+        language_ = plat::language();
         // The progress the run starts from decides which missions the menu
         // opens, so a replay starts from the same (in memory).
         f_ << "# Výsadek " VYSADEK_VERSION ", a game recorded " << where << ".\n"
@@ -315,8 +319,11 @@ public:
     bool finish(int64_t ticks) {
         if (!f_.is_open()) return true;
         // The run line serves a copy under tests/replays/ as it is.
-        const std::string args =
-            (level_ ? "--level " + std::to_string(level_) + " " : std::string()) + "--ticks " + std::to_string(ticks);
+        // A headless run is Czech unless told: another language is named,
+        // so the replay draws what the player saw.
+        const std::string args = (level_ ? "--level " + std::to_string(level_) + " " : std::string()) +
+                                 (language_ != "cs" ? "--lang " + language_ + " " : std::string()) +
+                                 "--ticks " + std::to_string(ticks);
         f_ << "# Ran " << ticks << " ticks. Replay: vysadek --headless " << args << " --input FILE\n"
            << "#! run: " << args << "\n";
         f_.close();
@@ -329,6 +336,7 @@ private:
     std::ofstream f_;
     std::string path_;
     int level_ = 0;
+    std::string language_ = "cs";
 };
 
 // Screenshots asked for ticks the run never reached are said, not dropped.

@@ -5,10 +5,14 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
 namespace {
+
+using plat::N_;
+using plat::tr;
 
 constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(255, 255, 0),
                    red = plat::rgb(255, 0, 0);
@@ -34,12 +38,12 @@ struct Mission {
 };
 
 const Mission missions[6] = {
-    {10, 50, 10, 220, 20, 300, "Záchranná mise", 10, 300},
-    {400, 50, 400, 600, 20, 300, "Seznámení se sousedy", 400, 300},
-    {750, 50, 750, 960, 20, 300, "Pěkné to tu máte..", 750, 300},
-    {10, 400, 10, 220, 370, 630, "Chlupatý problém", 10, 650},
-    {400, 400, 400, 600, 370, 630, "jde to ztuha...", 400, 650},
-    {750, 400, 750, 960, 370, 630, "Boj o život..", 750, 650},
+    {10, 50, 10, 220, 20, 300, N_("Záchranná mise"), 10, 300},
+    {400, 50, 400, 600, 20, 300, N_("Seznámení se sousedy"), 400, 300},
+    {750, 50, 750, 960, 20, 300, N_("Pěkné to tu máte.."), 750, 300},
+    {10, 400, 10, 220, 370, 630, N_("Chlupatý problém"), 10, 650},
+    {400, 400, 400, 600, 370, 630, N_("jde to ztuha..."), 400, 650},
+    {750, 400, 750, 960, 370, 630, N_("Boj o život.."), 750, 650},
 };
 
 // The settings plate of the menu's picture: in the bottom strip right of
@@ -65,7 +69,7 @@ void draw_title() {
 
 void draw_quit_prompt() {
     game.trigger_held = false;
-    shadowed(300, 300, "Chceš ukončit misi A=ano    ESc=pokračuj...");
+    shadowed(300, 300, tr("Chceš ukončit misi A=ano    ESc=pokračuj..."));
     if (key_down(plat::vk_letter('a')) && game.key_delay == 0) {
         plat::music_play();
         game.quit_prompt = false;
@@ -81,8 +85,8 @@ void draw_quit_prompt() {
 
 void draw_pause() {
     game.trigger_held = false;
-    shadowed(300, 300, "Přestávka....ESC=pokračuj...");
-    shadowed(300, 330, "F2=nastavení");
+    shadowed(300, 300, tr("Přestávka....ESC=pokračuj..."));
+    shadowed(300, 330, tr("F2=nastavení"));
     if (key_down(plat::VK_F2) && game.key_delay == 0) {
         open_settings(true);
         return;
@@ -128,7 +132,7 @@ void draw_menu() {
                 zelvan.draw("ne", m.pic_x, m.pic_y);
                 pointer = 1;
             }
-            caption = m.caption;
+            caption = tr(m.caption);
             cap_x = m.cap_x;
             cap_y = m.cap_y;
             game.menu_choice = number;
@@ -158,7 +162,7 @@ void draw_loading_screen() {
     c.font_size = 18;
     c.font_color = yellow;
     c.font_name = "ms sans serif";
-    c.text_out(10, 670, "Nahrávám data...");
+    c.text_out(10, 670, tr("Nahrávám data..."));
     c.brush_style = plat::Canvas::Brush::Solid;
     c.brush_color = red;
     c.rectangle(0, 700, game.loading_frames, 710);

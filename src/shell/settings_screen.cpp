@@ -5,8 +5,8 @@
 // keeps its state here, outside the game record, and only the key lock is
 // set when it closes, as every other screen sets it.
 //
-// The language has an entry in the file and an option (--lang), but no row
-// here yet: the English texts come first.
+// The language row offers every language of the game data, each by its own
+// name; the choice takes effect at once and is kept in the file.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,10 +20,14 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
 namespace {
+
+using plat::N_;
+using plat::tr;
 
 // The menu's palette: an olive board with a khaki rim, caption yellow,
 // khaki text; the levels fill like the health bar.
@@ -35,13 +39,13 @@ constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(0xf2, 0xc2, 0x
 // The settings in force and where they are kept ("" = in memory only).
 plat::Settings g_settings, g_saved;
 std::string g_path;
-// The file's own language: --lang changes the run's (in g_settings) but the
-// file keeps what it said.
-std::string g_file_language = "cs";
+// The file's own language ("": the desktop's): the run's (in g_settings)
+// may come from --lang or the desktop, but the file keeps what it said.
+std::string g_file_language;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
-enum Row { Music, Effects, Window, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
+enum Row { Music, Effects, Window, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
 
 struct Screen {
     bool shown = false;
@@ -61,14 +65,15 @@ struct Screen {
 Screen g_screen;
 
 const char* const action_labels[plat::action_count] = {
-    "Chůze vlevo", "Chůze vpravo", "Skok", "Zbraň 1 – brokovnice", "Zbraň 2 – puška",
-    "Zbraň 3 – samopal", "Zbraň 4 – kulomet", "Zbraň 5 – raketomet", "Přestávka",
+    N_("Chůze vlevo"),       N_("Chůze vpravo"),    N_("Skok"),
+    N_("Zbraň 1 – brokovnice"), N_("Zbraň 2 – puška"), N_("Zbraň 3 – samopal"),
+    N_("Zbraň 4 – kulomet"), N_("Zbraň 5 – raketomet"), N_("Přestávka"),
 };
 
 // Rows: where each lies on the screen.
 constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 934, row_h = 34;
 int row_y(int row) {
-    if (row <= Window) return 120 + row * 40;
+    if (row <= Language) return 110 + row * 36;
     if (row <= LastKey) return 290 + (row - FirstKey) * row_h;
     return row == Defaults ? 620 : 660;
 }
@@ -89,16 +94,16 @@ std::string key_label(int code) {
     if (!n) return "?";
     const std::string name = n;
     static const std::pair<const char*, const char*> words[] = {
-        {"left", "šipka vlevo"}, {"right", "šipka vpravo"}, {"up", "šipka nahoru"}, {"down", "šipka dolů"},
-        {"space", "mezerník"}, {"enter", "Enter"}, {"tab", "Tab"}, {"backspace", "Backspace"},
-        {"lshift", "levý Shift"}, {"rshift", "pravý Shift"}, {"lctrl", "levý Ctrl"}, {"rctrl", "pravý Ctrl"},
-        {"lalt", "levý Alt"}, {"ralt", "pravý Alt"}, {"insert", "Insert"}, {"delete", "Delete"},
+        {"left", N_("šipka vlevo")}, {"right", N_("šipka vpravo")}, {"up", N_("šipka nahoru")}, {"down", N_("šipka dolů")},
+        {"space", N_("mezerník")}, {"enter", "Enter"}, {"tab", "Tab"}, {"backspace", "Backspace"},
+        {"lshift", N_("levý Shift")}, {"rshift", N_("pravý Shift")}, {"lctrl", N_("levý Ctrl")}, {"rctrl", N_("pravý Ctrl")},
+        {"lalt", N_("levý Alt")}, {"ralt", N_("pravý Alt")}, {"insert", "Insert"}, {"delete", "Delete"},
         {"home", "Home"}, {"end", "End"}, {"pageup", "Page Up"}, {"pagedown", "Page Down"},
         {"semicolon", ";"}, {"equals", "="}, {"comma", ","}, {"minus", "-"}, {"period", "."}, {"slash", "/"},
         {"backquote", "`"}, {"leftbracket", "["}, {"backslash", "\\"}, {"rightbracket", "]"}, {"quote", "'"},
     };
     for (const auto& [from, to] : words)
-        if (name == from) return to;
+        if (name == from) return tr(to);
     if (name.rfind("kp", 0) == 0) return "Num " + name.substr(2);
     std::string up = name;
     for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -158,6 +163,23 @@ void toggle_window() {
     plat::set_fullscreen(g_settings.fullscreen);
 }
 
+// The next language of the game data, or the one before; the file keeps it.
+void step_language(int direction) {
+    const std::vector<std::string> all = plat::languages();
+    const auto at = std::find(all.begin(), all.end(), plat::language());
+    const int n = int(all.size()), i = at == all.end() ? 0 : int(at - all.begin());
+    const std::string next = all[size_t(((i + direction) % n + n) % n)];
+    try {
+        plat::use_language(next);
+    } catch (const plat::Error& e) {
+        std::fprintf(stderr, "vysadek: %s\n", e.what());
+        return;
+    }
+    g_settings.language = g_file_language = next;
+    // The menu's pictures carry words: the language's own are drawn.
+    zelvan.load("data\\zelvan.dat");
+}
+
 void bind(int action, int code) {
     if (!plat::bindable_key(code)) return;
     // A key taken from another action gives that action this one's key.
@@ -204,6 +226,8 @@ void activate(int row, int x) {
             set_level(row, std::min(10, (x - slot_x0) / (slot_w + slot_gap) + 1) * plat::Settings::level_step);
     } else if (row == Window) {
         toggle_window();
+    } else if (row == Language) {
+        step_language(+1);
     } else if (row <= LastKey) {
         g_screen.waiting = true;
         plat::capture_key(true);
@@ -356,6 +380,7 @@ void draw_settings() {
             if (!nav(d)) continue;
             if (g_screen.row == Music || g_screen.row == Effects) step_level(g_screen.row, d == NavRight ? 1 : -1);
             else if (g_screen.row == Window) toggle_window();
+            else if (g_screen.row == Language) step_language(d == NavRight ? 1 : -1);
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
         if (enter || space) activate(g_screen.row, -1);
@@ -364,28 +389,30 @@ void draw_settings() {
     if (!g_screen.shown) return;  // closed: the screen below draws from the next tick
 
     backdrop();
-    draw_text(label_x - 40, 34, "Nastavení", 30, yellow);
+    draw_text(label_x - 40, 34, tr("Nastavení"), 30, yellow);
     const int sel = g_screen.row;
     box(band_x0, row_y(sel) - 4, band_x1, row_y(sel) + row_h - 6, band);
     box(band_x0 + 8, row_y(sel) + 6, band_x0 + 18, row_y(sel) + 16, yellow);  // the marker
-    draw_text(label_x, row_y(Music), "Hudba", 18, khaki);
+    draw_text(label_x, row_y(Music), tr("Hudba"), 18, khaki);
     draw_level(Music, g_settings.music_volume);
-    draw_text(label_x, row_y(Effects), "Zvuky", 18, khaki);
+    draw_text(label_x, row_y(Effects), tr("Zvuky"), 18, khaki);
     draw_level(Effects, g_settings.effects_volume);
-    draw_text(label_x, row_y(Window), "Okno / celá obrazovka", 18, khaki);
-    draw_text(value_x, row_y(Window), plat::fullscreen() ? "celá obrazovka" : "okno", 18, yellow);
-    draw_text(label_x - 40, 246, "Klávesy", 22, yellow);
+    draw_text(label_x, row_y(Window), tr("Okno / celá obrazovka"), 18, khaki);
+    draw_text(value_x, row_y(Window), plat::fullscreen() ? tr("celá obrazovka") : tr("okno"), 18, yellow);
+    draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
+    draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
+    draw_text(label_x - 40, 252, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;
-        draw_text(label_x, row_y(r), action_labels[i], 18, khaki);
+        draw_text(label_x, row_y(r), tr(action_labels[i]), 18, khaki);
         if (g_screen.waiting && r == sel) {
-            if (g_screen.ticks / 15 % 2 == 0) draw_text(value_x, row_y(r), "stiskni klávesu...", 18, lime);
+            if (g_screen.ticks / 15 % 2 == 0) draw_text(value_x, row_y(r), tr("stiskni klávesu..."), 18, lime);
         } else {
             draw_text(value_x, row_y(r), key_label(g_settings.keys[i]), 18, yellow);
         }
     }
-    draw_text(label_x, row_y(Defaults), "Výchozí nastavení", 18, khaki);
-    draw_text(label_x, row_y(Back), "Zpět", 18, khaki);
+    draw_text(label_x, row_y(Defaults), tr("Výchozí nastavení"), 18, khaki);
+    draw_text(label_x, row_y(Back), tr("Zpět"), 18, khaki);
 
     plat::Canvas& c = plat::canvas();
     c.brush_style = plat::Canvas::Brush::Clear;
@@ -393,8 +420,8 @@ void draw_settings() {
     c.font_size = 12;
     c.font_color = hint;
     c.text_out(label_x, 722,
-               g_screen.waiting ? "Stiskni klávesu pro tuto činnost.   ESC = ponechat"
-                                : "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět");
+               g_screen.waiting ? tr("Stiskni klávesu pro tuto činnost.   ESC = ponechat")
+                                : tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"));
     c.release();
     zelvan.draw("kur1", g_screen.px, g_screen.py);
     plat::display_flip();

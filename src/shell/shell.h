@@ -40,8 +40,8 @@ void settings_start(const plat::Settings& s, const std::string& path);
 const plat::Settings& current_settings();
 // The key of an action as the player reads it ("P", "J", "mezerník", ...).
 std::string action_key_caption(int action);
-// --lang: the language for this run (current_settings().language too),
-// whatever the file says; a save keeps the file's own.
+// The language of this run (--lang, the file's, or the desktop's; in
+// current_settings().language too); a save keeps the file's own.
 void set_language_for_run(const std::string& language);
 std::string current_language();
 bool settings_shown();

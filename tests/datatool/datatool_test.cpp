@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,11 +173,12 @@ protected:
     void catalogue(const std::string& text) { write(assets / "catalogue.txt", text); }
     void source(const std::string& rel, const std::string& text) { write(assets / rel, text); }
 
-    Outcome build(bool strict = false, const fs::path& game = {}) {
+    Outcome build(bool strict = false, const fs::path& game = {}, const fs::path& po = {}) {
         fs::path errfile = root / "stderr.txt";
         std::string cmd = std::string("\"") + VYSADEK_DATA_TOOL + "\" build --assets \"" + assets.string() +
                           "\" --out \"" + (game.empty() ? out : game).string() + "\" --review \"" +
-                          review.string() + "\"" + (strict ? " --strict" : "") + " 2> \"" + errfile.string() + "\"";
+                          review.string() + "\"" + (po.empty() ? "" : " --po \"" + po.string() + "\"") +
+                          (strict ? " --strict" : "") + " 2> \"" + errfile.string() + "\"";
 #ifdef _WIN32
         cmd = "\"" + cmd + "\"";  // cmd.exe strips one pair of quotes
 #endif
@@ -489,3 +491,141 @@ TEST_F(DataTool, MalformedMarkersFailNamingTheLine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- texts
+
+namespace {
+
+// A PO file of the given entries ({msgid, msgstr}), "#, fuzzy" before a
+// msgstr starting with '~' (the mark is dropped).
+std::string po(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string t = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    for (auto [id, str] : entries) {
+        if (!str.empty() && str[0] == '~') {
+            t += "#, fuzzy\n";
+            str = str.substr(1);
+        }
+        t += "#. where it is drawn\n#: src/shell/x.cpp\nmsgid \"" + id + "\"\nmsgstr \"" + str + "\"\n\n";
+    }
+    return t;
+}
+
+// data/texty.dat read back: language, then Czech text to its form.
+std::map<std::string, std::map<std::string, std::string>> read_texts(const fs::path& p) {
+    const std::string d = read(p);
+    std::map<std::string, std::map<std::string, std::string>> out;
+    EXPECT_EQ(d.substr(0, 8), std::string("VYSTXT1\0", 8));
+    size_t pos = 12;
+    for (uint32_t l = u32(d, 8); l > 0; --l) {
+        const std::string code = d.substr(pos + 2, u16(d, pos));
+        pos += 2 + code.size();
+        const uint32_t n = u32(d, pos);
+        pos += 4;
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::string id = d.substr(pos + 2, u16(d, pos));
+            pos += 2 + id.size();
+            out[code][id] = d.substr(pos + 2, u16(d, pos));
+            pos += 2 + out[code][id].size();
+        }
+    }
+    EXPECT_EQ(pos, d.size());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DataTool, TextsOfEveryLanguageAreBuiltFromTheirPoFiles) {
+    catalogue("");
+    const fs::path dir = root / "po";
+    write(dir / "cs.po", po({{"život", "život"}, {"%s=pauza", ""}, {"jde to \\\"ztuha\\\"", ""}}));
+    // Strings may run over several lines and carry escapes.
+    write(dir / "en.po", po({{"život", "li\"\n\"fe"}, {"%s=pauza", "%s=pause"}, {"jde to \\\"ztuha\\\"", "up\\\\hill"}}));
+    Outcome r = build(true, {}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto texts = read_texts(out / "data/texty.dat");
+    ASSERT_EQ(texts.size(), 2u);
+    // Czech draws its keys as they are.
+    EXPECT_EQ(texts.at("cs").at("%s=pauza"), "%s=pauza");
+    EXPECT_EQ(texts.at("en").at("život"), "life");
+    EXPECT_EQ(texts.at("en").at("%s=pauza"), "%s=pause");
+    EXPECT_EQ(texts.at("en").at("jde to \"ztuha\""), "up\\hill");
+}
+
+TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> english;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a text left out", {{"život", "life"}}, "\"Boj o život..\""},
+        {"an empty translation", {{"život", "life"}, {"Boj o život..", ""}}, "\"Boj o život..\""},
+        {"a fuzzy one", {{"život", "life"}, {"Boj o život..", "~Fight"}}, "\"Boj o život..\""},
+        {"a text Czech lacks", {{"život", "life"}, {"Boj o život..", "Fight"}, {"navíc", "extra"}}, "\"navíc\""},
+        {"a lost %s", {{"život", "%s life"}, {"Boj o život..", "Fight"}}, "must keep its %s"},
+    };
+    catalogue("");
+    const fs::path dir = root / "po";
+    write(dir / "cs.po", po({{"život", ""}, {"Boj o život..", ""}}));
+    for (const Case& c : cases) {
+        write(dir / "en.po", po(c.english));
+        fs::remove(out / "data/texty.dat");
+        Outcome r = build(true, {}, dir);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find("en.po"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(out / "data/texty.dat")) << c.what;
+    }
+}
+
+// The words in pictures: each language's list holds the same pictures, those
+// with words drawn from the same SVG with the words translated; a longer
+// translation is fitted, one that cannot be is refused, naming it.
+TEST_F(DataTool, PicturesWithWordsAreDrawnInEveryLanguage) {
+    catalogue("piclist t data/t.dat\npic sign W 200x40\npic plain W 10x10\n");
+    auto sign = [](const std::string& room) {
+        return svg(200, 40,
+                   "<rect width=\"200\" height=\"40\" fill=\"#345\"/><text x=\"100\" y=\"30\" "
+                   "font-family=\"DejaVu Sans\" font-size=\"24\" text-anchor=\"middle\" fill=\"#fe0\"" + room +
+                   ">Konec</text><text x=\"4\" y=\"12\" font-size=\"9\">1</text>");
+    };
+    source("pictures/t/sign.svg", sign(""));
+    source("pictures/t/plain.svg", svg(10, 10, "<rect width=\"10\" height=\"10\" fill=\"red\"/>"));
+    const fs::path dir = root / "po";
+    auto with_picture = [](const std::string& po_text, const std::string& word) {
+        return po_text + "msgctxt \"obrázek\"\nmsgid \"Konec\"\nmsgstr \"" + word + "\"\n";
+    };
+    write(dir / "cs.po", with_picture(po({{"život", ""}}), ""));
+    write(dir / "en.po", with_picture(po({{"život", "life"}}), "The End, at last"));
+    Outcome r = build(true, {}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto czech = read_piclist(out / "data/t.dat"), english = read_piclist(out / "data/en/t.dat");
+    ASSERT_EQ(english.size(), czech.size());
+    for (size_t i = 0; i < czech.size(); ++i) {
+        EXPECT_EQ(english[i].name, czech[i].name);
+        EXPECT_EQ(english[i].px.width, czech[i].px.width);
+        EXPECT_EQ(english[i].px.rgba == czech[i].px.rgba, english[i].name == "plain") << english[i].name;
+    }
+    // The translation stays inside the picture's margins: no yellow ink in
+    // the outer 6 pixels of either side.
+    const Item& s = english[0].name == "sign" ? english[0] : english[1];
+    for (int y = 0; y < s.px.height; ++y)
+        for (int x : {0, 1, 2, 3, 4, 5, 194, 195, 196, 197, 198, 199}) {
+            const uint8_t* p = s.px.at(x, y);
+            EXPECT_FALSE(p[0] > 200 && p[1] > 200 && p[2] < 100) << x << "," << y;
+        }
+    EXPECT_FALSE(fs::exists(out / "data/cs/t.dat"));  // Czech is the list itself
+
+    // Too long even at the smallest size and closest letters: refused.
+    source("pictures/t/sign.svg", sign(" data-room=\"60\""));
+    r = build(true, {}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("sign.svg"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"The End, at last\" (for \"Konec\") does not fit"), std::string::npos) << r.err;
+
+    // Words of a picture that po/cs.po lacks: named.
+    source("pictures/t/sign.svg", svg(200, 40, "<text x=\"10\" y=\"30\">Začátek</text>"));
+    r = build(true, {}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"Začátek\" are not in po/cs.po"), std::string::npos) << r.err;
+}

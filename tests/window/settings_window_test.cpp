@@ -108,7 +108,7 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     type("down");
     type("left");
     type("left");
-    for (int i = 0; i < 4; ++i) type("down");  // the window, walking left and right, the jump
+    for (int i = 0; i < 5; ++i) type("down");  // the window, the language, walking left and right, the jump
     type("enter");
     type("j");
     type("esc");

@@ -2,7 +2,7 @@
 // maps, the progress file, sounds and music) from the editable sources under
 // assets/, and review pictures to check them by eye.
 //
-//   vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--strict]
+//   vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--po DIR] [--strict]
 //   vysadek-data icon --svg FILE --png FILE --size N
 //   vysadek-data icon --svg FILE --ico FILE --sizes N,N,...
 #include <cstdint>
@@ -24,7 +24,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--strict]\n"
+                 "usage: vysadek-data build --assets DIR --out GAMEDIR --review REVIEWDIR [--po DIR] [--strict]\n"
+                 "  --po DIR  the translations (cs.po, en.po, ...): builds data/texty.dat\n"
                  "  --strict  a missing source is an error instead of a placeholder\n"
                  "       vysadek-data icon --svg FILE --png FILE --size N\n"
                  "  renders a square SVG icon as an N x N PNG\n"
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
             opt.out = v;
         } else if (a == "--review" && (v = value())) {
             opt.review = v;
+        } else if (a == "--po" && (v = value())) {
+            opt.po = v;
         } else {
             std::fprintf(stderr, "vysadek-data: bad argument '%s'\n", a.c_str());
             return usage();
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
         build_piclists(cat, opt);
         build_terrains(cat, opt);
         build_progress(cat, opt);
+        build_texts(opt);
+        build_word_pictures(cat, opt);
         build_reviews(cat, opt);  // pictures only, so a sound error does not hold them up
         audio::Options ao;
         ao.assets_dir = opt.assets.string();

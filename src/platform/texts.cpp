@@ -1,0 +1,169 @@
+#include "platform/texts.h"
+
+#include <filesystem>
+
+#include "platform/error.h"
+#include "platform/listfile.h"
+
+namespace plat {
+
+namespace {
+
+std::string g_language = "cs";
+std::map<std::string, std::string> g_words;  // empty for Czech
+
+}  // namespace
+
+TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name) {
+    size_t pos = 0;
+    auto need = [&](size_t n) {
+        if (data.size() - pos < n) throw Error(name + ": cut short");
+    };
+    auto u16 = [&]() {
+        need(2);
+        const unsigned v = data[pos] | unsigned(data[pos + 1]) << 8;
+        pos += 2;
+        return size_t(v);
+    };
+    auto u32 = [&]() {
+        need(4);
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t(data[pos + size_t(i)]) << (8 * i);
+        pos += 4;
+        return size_t(v);
+    };
+    auto text = [&](size_t n) {
+        need(n);
+        std::string s(data.begin() + std::ptrdiff_t(pos), data.begin() + std::ptrdiff_t(pos + n));
+        pos += n;
+        return s;
+    };
+    if (data.size() < 8 || std::string(data.begin(), data.begin() + 8) != std::string("VYSTXT1\0", 8))
+        throw Error(name + ": not the game's texts");
+    pos = 8;
+    TextCatalogue cat;
+    for (size_t languages = u32(); languages > 0; --languages) {
+        const std::string code = text(u16());
+        auto& words = cat[code];
+        for (size_t n = u32(); n > 0; --n) {
+            // Each text takes at least four bytes: a damaged count cannot
+            // make the loop outrun the file.
+            need(4);
+            std::string id = text(u16());
+            words[std::move(id)] = text(u16());
+        }
+    }
+    if (pos != data.size()) throw Error(name + ": bytes after the last text");
+    return cat;
+}
+
+namespace {
+
+// A language's own picture lists (data/LANG/NAME.dat, the pictures with
+// words) stand in for the Czech ones (data/NAME.dat) of the same name.
+void use_pictures(const std::string& code) {
+    static std::vector<std::string> redirected;
+    for (const std::string& name : redirected) redirect(name, "");
+    redirected.clear();
+    if (code == "cs") return;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(resolve("data/" + code), ec)) {
+        if (e.path().extension() != ".dat") continue;
+        const std::string name = "data/" + e.path().filename().string();
+        redirect(name, e.path().string());
+        redirected.push_back(name);
+    }
+}
+
+}  // namespace
+
+void use_language(const std::string& code) {
+    if (code == "cs") {
+        g_language = code;
+        g_words.clear();
+        use_pictures(code);
+        return;
+    }
+    const std::string path = resolve("data/texty.dat");
+    TextCatalogue cat = parse_texts(read_whole_file(path), path);
+    auto it = cat.find(code);
+    if (it == cat.end()) {
+        std::string known;
+        for (const auto& [c, w] : cat) known += (known.empty() ? "" : ", ") + c;
+        throw Error(path + " has no language '" + code + "' (it has " + known + ")");
+    }
+    g_language = code;
+    g_words = std::move(it->second);
+    use_pictures(code);
+}
+
+const std::string& language() { return g_language; }
+
+namespace {
+
+// The languages of the game data and their names, read once per game folder
+// (the settings screen asks every tick).
+struct Names {
+    std::string path;
+    std::vector<std::string> codes;
+    std::map<std::string, std::string> names;
+};
+
+const Names& names() {
+    static Names n;
+    const std::string path = resolve("data/texty.dat");
+    if (n.path == path && !n.codes.empty()) return n;
+    n = Names{};
+    n.path = path;
+    n.codes = {"cs"};
+    n.names["cs"] = N_("čeština");
+    try {
+        for (const auto& [code, words] : parse_texts(read_whole_file(path), path)) {
+            if (code != "cs") n.codes.push_back(code);
+            auto it = words.find(N_("čeština"));
+            if (it != words.end()) n.names[code] = it->second;
+        }
+    } catch (const Error&) {
+        // Without the file the game speaks Czech only; asking for another
+        // language says why.
+    }
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string> languages() { return names().codes; }
+
+std::string language_name(const std::string& code) {
+    const Names& n = names();
+    auto it = n.names.find(code);
+    return it == n.names.end() ? code : it->second;
+}
+
+std::string language_for_locale(const std::string& locale, const std::vector<std::string>& available) {
+    // "cs_CZ.UTF-8", "cs-CZ", "cs@euro": the language is what comes first.
+    std::string code;
+    for (char c : locale) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        code += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (code.empty() || code == "c" || code == "posix" || code == "cs" || code == "sk") return "cs";
+    for (const std::string& a : available)
+        if (a == code) return code;
+    return "en";
+}
+
+std::string tr(const std::string& czech) {
+    if (g_words.empty()) return czech;
+    auto it = g_words.find(czech);
+    return it == g_words.end() ? czech : it->second;
+}
+
+std::string fill(const std::string& text, const std::string& value) {
+    std::string out = text;
+    const size_t at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, value);
+    return out;
+}
+
+}  // namespace plat
