@@ -73,7 +73,7 @@ const char* const action_labels[plat::action_count] = {
 // Rows: where each lies on the screen.
 constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 934, row_h = 34;
 int row_y(int row) {
-    if (row <= Language) return 110 + row * 36;
+    if (row <= Language) return 100 + row * 34;
     if (row <= LastKey) return 290 + (row - FirstKey) * row_h;
     return row == Defaults ? 620 : 660;
 }
@@ -401,7 +401,7 @@ void draw_settings() {
     draw_text(value_x, row_y(Window), plat::fullscreen() ? tr("celá obrazovka") : tr("okno"), 18, yellow);
     draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
     draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
-    draw_text(label_x - 40, 252, tr("Klávesy"), 22, yellow);
+    draw_text(label_x - 40, 244, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;
         draw_text(label_x, row_y(r), tr(action_labels[i]), 18, khaki);
