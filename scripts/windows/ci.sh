@@ -6,19 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 packages=(g++-mingw-w64-x86-64-posix wine64 xvfb x11-apps zip dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  { $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null ||
-    { $sudo apt-get update -q </dev/null && $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null; }
-  } >/dev/null
-fi
+scripts/install-packages.sh --no-recommends "${packages[@]}"
 
 command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 1; }
 
