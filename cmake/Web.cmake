@@ -25,6 +25,10 @@ target_link_options(vysadek PRIVATE
   # main() returning, or the end of the loop, ends the program: the page
   # hears of it (Module.onExit).
   -sEXIT_RUNTIME=1
+  # SDL's audio calls Emscripten's JavaScript functions that are linked in
+  # only when named (Emscripten's own SDL port would name them); the names
+  # begin with $, which a build tool's command line would mangle.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/dist/web/library-functions.txt"
   # The page checks for WebAssembly and WebGL itself and says what is missing.
   -sMIN_WEBGL_VERSION=1)
 
