@@ -8,6 +8,9 @@
 // OUT/<name>.trace.jsonl  the traces of the replays, run headless in the page
 // OUT/title.png           the title picture, saved by the page's game
 // OUT/window.png          the page with the game in play (a look for people)
+// The checks of the page itself (the progress across a reload, the window's
+// input, the sound after the first gesture, a browser that lacks WebAssembly
+// or WebGL) are made here.
 // Prints one line per check; exits 1 when one failed.
 'use strict';
 const fs = require('fs');
@@ -122,6 +125,11 @@ async function until(page, file, what, test) {
     await page.keyboard.press('Escape');
     t = await until(page, '/window.jsonl', 'the menu', (x) => !x.title_screen && x.in_menu);
     ok('ESC left the title picture for the menu');
+    // The key was the page's first gesture: the sound plays from then on.
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext
+                                            ? Module.SDL2.audioContext.state : 'none');
+    if (audio === 'running') ok('the sound runs after the first key');
+    else fail(`after the first key the sound is ${audio}, not running`);
     // The game steers its own pointer by the mouse's motion: move until it
     // is over mission 1 (100, 150 on the game's screen), then click.
     let mx = box.x + 5, my = box.y + 5;
@@ -155,6 +163,25 @@ async function until(page, file, what, test) {
     t = await until(page, '/window.jsonl', 'the first tick', () => true);
     if (t.levels_open === 1) ok('a damaged progress file opens mission 1');
     else fail(`with a damaged progress file levels_open is ${t.levels_open}`);
+
+    // ---- a browser without WebAssembly, or without WebGL, is told so
+    for (const [missing, hide, word] of [
+      ['WebAssembly', () => { delete window.WebAssembly; }, 'WebAssembly'],
+      ['WebGL', () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+        };
+      }, 'WebGL']]) {
+      const bare = await context.newPage();
+      await bare.addInitScript(hide);
+      await bare.goto(url([]));
+      const said = await bare.textContent('#message');
+      const started = await bare.evaluate(() => !!document.querySelector('script[src="vysadek.js"]'));
+      if (said.includes(word) && !started) ok(`without ${missing} the page says so: "${said.slice(0, 60)}…"`);
+      else fail(`without ${missing} the page says "${said}" (the game ${started ? 'was' : 'was not'} started)`);
+      await bare.close();
+    }
   } catch (e) {
     fail(e.message);
   }

@@ -8,9 +8,12 @@
 #      for pixel;
 #   3. the progress a run reaches is kept in the browser's IndexedDB and
 #      read again after a reload; a damaged file opens mission 1 only;
-#   4. in the page's window, ESC leaves the title picture, the mouse picks
-#      mission 1 in the menu and level 1 is played; the page is saved as
-#      build-web/test/window.png.
+#   4. in the page's window, ESC leaves the title picture (and, the page's
+#      first gesture, starts the sound), the mouse picks mission 1 in the
+#      menu and level 1 is played; the page is saved as
+#      build-web/test/window.png;
+#   5. a browser without WebAssembly, or without WebGL, gets a message
+#      naming what is missing, and the game is not started.
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
 # playwright-core (from npm) goes into the cache folder, not the clone.
 set -euo pipefail
