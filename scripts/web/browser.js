@@ -110,7 +110,7 @@ async function until(page, file, what, test) {
     // ... and a window run after a reload (the page's own progress file)
     // starts with it open.
     const windowArgs = ['--trace', '/window.jsonl', '--trace-vars',
-                        'title_screen,in_menu,level,loading_frames,levels_open,menu_mouse_x,menu_mouse_y'];
+                        'title_screen,in_menu,level,loading_frames,levels_open,menu_mouse_x,menu_mouse_y,quit_prompt'];
     await page.goto(url(windowArgs));
     await page.reload();
     let t = await until(page, '/window.jsonl', 'the first tick', () => true);
@@ -153,6 +153,31 @@ async function until(page, file, what, test) {
     await page.waitForTimeout(500);
     await page.keyboard.up('ArrowRight');
     await page.screenshot({ path: path.join(out, 'window.png') });
+
+    // ---- ESC, then A, leaves the mission; ESC in the menu ends the game,
+    // and the page says so.
+    const press = async (key, what, test) => {
+      for (let i = 0; i < 10; i++) {
+        await page.keyboard.down(key);
+        await page.waitForTimeout(100);
+        await page.keyboard.up(key);
+        for (let j = 0; j < 10; j++) {
+          if (await page.evaluate(() => Module.exitStatus !== undefined)) return;
+          const x = await lastTick(page, '/window.jsonl');
+          if (test(x)) return;
+          await page.waitForTimeout(100);
+        }
+      }
+      throw new Error(key + ' did not lead to ' + what);
+    };
+    await press('Escape', 'the quit prompt', (x) => x.quit_prompt);
+    await press('a', 'the menu', (x) => x.in_menu);
+    ok('ESC and A left the mission for the menu');
+    await press('Escape', 'the end of the game', () => false);
+    const status = await ended(page);
+    const said = await page.textContent('#message');
+    if (status === 0 && said.includes('skončila')) ok('ESC in the menu ended the game, and the page says so');
+    else fail(`ESC in the menu: exit status ${status}, the page says "${said}"`);
 
     // ---- a damaged progress file opens mission 1 only
     await page.evaluate(() => new Promise((done) => {

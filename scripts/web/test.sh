@@ -10,8 +10,9 @@
 #      read again after a reload; a damaged file opens mission 1 only;
 #   4. in the page's window, ESC leaves the title picture (and, the page's
 #      first gesture, starts the sound), the mouse picks mission 1 in the
-#      menu and level 1 is played; the page is saved as
-#      build-web/test/window.png;
+#      menu and level 1 is played (the page is saved as
+#      build-web/test/window.png); ESC and A lead back to the menu, where
+#      ESC ends the game and the page says so;
 #   5. a browser without WebAssembly, or without WebGL, gets a message
 #      naming what is missing, and the game is not started.
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
