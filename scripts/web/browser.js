@@ -7,6 +7,7 @@
 //
 // OUT/<name>.trace.jsonl  the traces of the replays, run headless in the page
 // OUT/title.png           the title picture, saved by the page's game
+// OUT/title-window.png    the page's canvas showing the title picture
 // OUT/window.png          the page with the game in play (a look for people)
 // The checks of the page itself (the progress across a reload, the window's
 // input, the sound after the first gesture, a browser that lacks WebAssembly
@@ -116,6 +117,9 @@ async function until(page, file, what, test) {
     let t = await until(page, '/window.jsonl', 'the first tick', () => true);
     if (t.levels_open === 2) ok('the progress survived the reload (mission 2 open)');
     else fail(`after the reload levels_open is ${t.levels_open}, not 2`);
+    // The title picture as the page shows it: the canvas is 1024 x 768 in
+    // this page, so the browser draws the game's picture unscaled.
+    await page.locator('#canvas').screenshot({ path: path.join(out, 'title-window.png') });
 
     // ---- in the window: a key leaves the title, the mouse picks mission 1
     const canvas = await page.$('#canvas');

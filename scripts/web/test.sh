@@ -4,8 +4,8 @@
 #   1. the replays of levels 1 and 6 played in the page, headless, with every
 #      variable and every picture, text, wave and music operation traced:
 #      the traces must be the native game's byte for byte;
-#   2. the title picture the page's game saves is the native one's, pixel
-#      for pixel;
+#   2. the title picture the page's game saves, and the page's canvas
+#      showing the title, are the native one's, pixel for pixel;
 #   3. the progress a run reaches is kept in the browser's IndexedDB and
 #      read again after a reload; a damaged file opens mission 1 only;
 #   4. in the page's window, ESC leaves the title picture (and, the page's
@@ -95,6 +95,17 @@ if [ -f "$work/web/title.png" ]; then
   else
     fail "the title picture differs: $why"
   fi
+fi
+# The title as the page's canvas shows it, 1024 x 768 in the test's page
+# and so drawn unscaled.
+if [ -f "$work/web/title-window.png" ]; then
+  if why=$(python3 scripts/windows/pictures.py same-pixels "$work/native/title.png" "$work/web/title-window.png"); then
+    echo "  ok: the page's canvas shows the native title picture, pixel for pixel"
+  else
+    fail "the page's canvas shows another title picture: $why"
+  fi
+else
+  fail "no picture of the page's canvas"
 fi
 [ -f "$work/web/window.png" ] && cp "$work/web/window.png" "$root/build-web/test/window.png"
 
