@@ -119,6 +119,14 @@ int chunk_volume(int hundredths_db) {
     return int(std::lround(gain * g_mix_gain * MIX_MAX_VOLUME));
 }
 
+// A page in a browser has the one thread (the game is built without
+// threads there): the conversion runs on it, while the list loads.
+#ifdef __EMSCRIPTEN__
+constexpr bool worker_threads = false;
+#else
+constexpr bool worker_threads = true;
+#endif
+
 struct ChunkFree {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
@@ -257,7 +265,12 @@ void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& p
     if (audio_active()) {
         impl_->raw = std::move(raw);
         impl_->path = path;
-        impl_->worker = std::thread([impl = impl_.get()] { impl->convert(); });
+        if (worker_threads) impl_->worker = std::thread([impl = impl_.get()] { impl->convert(); });
+        else {
+            impl_->convert();
+            impl_->raw.clear();
+            if (!impl_->error.empty()) throw Error(impl_->error);
+        }
     }
 }
 

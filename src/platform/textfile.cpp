@@ -16,6 +16,7 @@
 
 #include "error.h"
 #include "filenames.h"
+#include "main_loop.h"
 
 namespace plat {
 
@@ -89,6 +90,7 @@ void replace_file(const std::string& path, const std::string& text) {
         std::filesystem::remove(native_path(tmp), ignored);
         throw Error("cannot replace " + path + " (" + ec.message() + ")");
     }
+    files_changed();
 }
 
 void write_number_line(const std::string& game_file, int value) {

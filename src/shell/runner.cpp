@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "platform/filenames.h"
 #include "platform/input.h"
 #include "platform/journal.h"
+#include "platform/main_loop.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -402,64 +404,75 @@ int run_headless(const HeadlessOptions& o) {
     return 0;
 }
 
-int run_window(const RunOptions& o) {
-    if (o.level) start_level_directly(o.level);
-    Tracer trace(o);
-    Recorder rec;
-    if (!trace.open() || !rec.open(o.record_file, o.level, "in a window")) return 1;
-    size_t next = 0;
-    int64_t tick = 1, ran = 0;
-    bool tick_prepared = false, was_in_menu = false;
-    uint64_t next_ms = plat::milliseconds();
-    for (;;) {
-        if (o.ticks == 0) break;  // --ticks 0: start-up only
-        if (!tick_prepared) {
+int run_window(const RunOptions& options) {
+    if (options.level) start_level_directly(options.level);
+    // The run's state outlives this call: in a browser the loop's passes are
+    // called back after it returned (see platform/main_loop.h).
+    struct Run {
+        explicit Run(const RunOptions& given) : o(given), trace(o) {}
+        const RunOptions o;
+        Tracer trace;
+        Recorder rec;
+        size_t next = 0;
+        int64_t tick = 1, ran = 0;
+        bool tick_prepared = false, was_in_menu = false;
+        uint64_t next_ms = plat::milliseconds();
+    };
+    auto run = std::make_shared<Run>(options);
+    if (!run->trace.open() || !run->rec.open(options.record_file, options.level, "in a window")) return 1;
+    auto pass = [run]() -> plat::LoopPass {
+        Run& r = *run;
+        const RunOptions& o = r.o;
+        plat::LoopPass over{plat::LoopPass::Over, 0};
+        if (o.ticks == 0) return over;  // --ticks 0: start-up only
+        if (!r.tick_prepared) {
             // The menu pointer starts where the game draws its own, so the
             // first move does not make it jump.
-            if (game.in_menu && !was_in_menu) plat::set_pointer_position(game.menu_mouse_x, game.menu_mouse_y);
-            was_in_menu = game.in_menu;
+            if (game.in_menu && !r.was_in_menu) plat::set_pointer_position(game.menu_mouse_x, game.menu_mouse_y);
+            r.was_in_menu = game.in_menu;
             std::vector<plat::InputEvent> scripted;
-            while (next < o.input.size() && o.input[next].tick == tick) scripted.push_back(to_input(o.input[next++]));
+            while (r.next < o.input.size() && o.input[r.next].tick == r.tick)
+                scripted.push_back(to_input(o.input[r.next++]));
             plat::inject_events(scripted);
             // The settings screen is worked by the pad's cross and buttons (as
             // arrow keys, Enter and ESC); a stick there would also move rows.
             if (!settings_shown()) plat::pad_pointer_motion(game.in_menu || game.title_screen);
-            tick_prepared = true;
+            r.tick_prepared = true;
         }
-        if (!plat::pump_events()) break;
+        if (!plat::pump_events()) return over;
         // The window's events reach the game one by one, as a replay delivers
         // them: each event's handlers (and a pointer move they cause) run
         // before the next event. They count for the coming tick.
         std::vector<plat::InputEvent> arrived;
         for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
         for (const plat::InputEvent& m : arrived) {
-            rec.add(to_script(m, tick));
+            r.rec.add(to_script(m, r.tick));
             plat::push_mouse_event(m);
             deliver_events();
         }
         deliver_events();
-        uint64_t now = plat::milliseconds();
-        if (now < next_ms) {
-            plat::sleep_until(std::min(next_ms, now + 5));
-            continue;
-        }
+        if (plat::milliseconds() < r.next_ms) return {plat::LoopPass::Waiting, r.next_ms};
         Timer1Timer();
-        ran = tick;
+        r.ran = r.tick;
         plat::advance_silent_time(20);  // only when no sound device plays the music
-        trace.tick_done(tick);
-        rec.tick_done();
-        if (!trace.ok() || !rec.ok()) break;
-        if (plat::window_closed() || tick == o.ticks) break;
-        ++tick;
-        tick_prepared = false;
-        next_ms += 20;
+        r.trace.tick_done(r.tick);
+        r.rec.tick_done();
+        if (!r.trace.ok() || !r.rec.ok()) return over;
+        if (plat::window_closed() || r.tick == o.ticks) return over;
+        ++r.tick;
+        r.tick_prepared = false;
+        r.next_ms += 20;
         // After a stall, carry on from now rather than catching up in a burst.
-        if (plat::milliseconds() > next_ms + 20) next_ms = plat::milliseconds() + 20;
-    }
-    bool ok = rec.finish(ran);  // a window closed between ticks ran one tick fewer than it counted
-    ok = trace.close() && ok;
-    warn_missed_screenshots(o, ran);
-    return ok ? 0 : 1;
+        if (plat::milliseconds() > r.next_ms + 20) r.next_ms = plat::milliseconds() + 20;
+        return {plat::LoopPass::Ticked, r.next_ms};
+    };
+    auto finish = [run]() {
+        bool ok = run->rec.finish(run->ran);  // a window closed between ticks ran one tick fewer than it counted
+        ok = run->trace.close() && ok;
+        warn_missed_screenshots(run->o, run->ran);
+        return ok ? 0 : 1;
+    };
+    return plat::run_loop(pass, finish);
 }
 
 int run_bench(int ticks) {

@@ -1,0 +1,220 @@
+// The web edition in a real browser (Chromium, headless, WebGL on its
+// software renderer), driven by playwright-core. Called by
+// scripts/web/test.sh, which serves the page and compares what this writes
+// with the native game's own runs:
+//
+//   node browser.js URL OUT
+//
+// OUT/<name>.trace.jsonl  the traces of the replays, run headless in the page
+// OUT/title.png           the title picture, saved by the page's game
+// OUT/title-window.png    the page's canvas showing the title picture
+// OUT/window.png          the page with the game in play (a look for people)
+// The checks of the page itself (the progress across a reload, the window's
+// input, the sound after the first gesture, a browser that lacks WebAssembly
+// or WebGL) are made here.
+// Prints one line per check; exits 1 when one failed.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require(path.join(process.env.VYSADEK_NODE_MODULES, 'playwright-core'));
+
+const [base, out] = process.argv.slice(2);
+let failures = 0;
+const ok = (what) => console.log('  ok: ' + what);
+const fail = (what) => { console.log('FAIL: ' + what); failures++; };
+
+function url(args, fetches = []) {
+  const q = new URLSearchParams();
+  for (const f of fetches) q.append('fetch', f);
+  for (const a of args) q.append('arg', a);
+  return base + '/index.html?' + q.toString();
+}
+
+// Waits for the game to end (Module.exitStatus), however long the run takes.
+async function ended(page) {
+  await page.waitForFunction(() => window.Module && Module.exitStatus !== undefined,
+                             null, { timeout: 0, polling: 200 });
+  return page.evaluate(() => Module.exitStatus);
+}
+
+const readText = (page, file) => page.evaluate((f) => {
+  try { return Module.FS.readFile(f, { encoding: 'utf8' }); } catch (e) { return null; }
+}, file);
+
+const readBase64 = (page, file) => page.evaluate((f) => {
+  const bytes = Module.FS.readFile(f);
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+}, file);
+
+// The last whole line of a window run's trace, as an object.
+async function lastTick(page, file) {
+  const text = await readText(page, file);
+  if (!text) return null;
+  const lines = text.split('\n').filter((l) => l.endsWith('}'));
+  return lines.length ? JSON.parse(lines[lines.length - 1]) : null;
+}
+
+async function until(page, file, what, test) {
+  for (;;) {
+    const t = await lastTick(page, file);
+    if (t && test(t)) return t;
+    if (await page.evaluate(() => window.Module && Module.exitStatus !== undefined))
+      throw new Error('the game ended before ' + what);
+    await page.waitForTimeout(100);
+  }
+}
+
+(async () => {
+  const browser = await chromium.launch({
+    executablePath: process.env.VYSADEK_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  try {
+    // ---- the replays, headless in the page: traces for test.sh to compare
+    for (const [name, level, ticks] of JSON.parse(process.env.VYSADEK_WEB_REPLAYS)) {
+      await page.goto(url(['--headless', '--level', String(level), '--ticks', String(ticks),
+                           '--input', '/replays/' + name + '.txt', '--trace', '/trace.jsonl',
+                           '--trace-vars', 'all', '--trace-events'], ['replays/' + name + '.txt']));
+      const status = await ended(page);
+      const trace = await readText(page, '/trace.jsonl');
+      if (status !== 0 || trace === null) { fail(`replay ${name}: exit status ${status}`); continue; }
+      fs.writeFileSync(path.join(out, name + '.trace.jsonl'), trace);
+      ok(`replay ${name} ran in the page (exit status 0)`);
+    }
+
+    // ---- the title picture, saved by the game in the page
+    const titleTick = process.env.VYSADEK_WEB_TITLE_TICK;
+    await page.goto(url(['--headless', '--ticks', titleTick, '--screenshot', titleTick + ':/title.png']));
+    if (await ended(page) !== 0) fail('the title run failed');
+    else {
+      fs.writeFileSync(path.join(out, 'title.png'), Buffer.from(await readBase64(page, '/title.png'), 'base64'));
+      ok('the title picture was saved');
+    }
+
+    // ---- the progress a run reaches is kept in IndexedDB: level 1 played
+    // to its end opens mission 2 ...
+    await page.goto(url(['--headless', '--level', '1', '--ticks', '880', '--input', '/replays/level1.txt',
+                         '--progress', '/save/al0.dat'], ['replays/level1.txt']));
+    if (await ended(page) !== 0) fail('level 1 with the progress in /save failed');
+    await page.waitForFunction(() => (Module.saved || 0) > 0, null, { timeout: 0 });
+    // ... and a window run after a reload (the page's own progress file)
+    // starts with it open.
+    const windowArgs = ['--trace', '/window.jsonl', '--trace-vars',
+                        'title_screen,in_menu,level,loading_frames,levels_open,menu_mouse_x,menu_mouse_y,quit_prompt'];
+    await page.goto(url(windowArgs));
+    await page.reload();
+    let t = await until(page, '/window.jsonl', 'the first tick', () => true);
+    if (t.levels_open === 2) ok('the progress survived the reload (mission 2 open)');
+    else fail(`after the reload levels_open is ${t.levels_open}, not 2`);
+    // The title picture as the page shows it: the canvas is 1024 x 768 in
+    // this page, so the browser draws the game's picture unscaled.
+    await page.locator('#canvas').screenshot({ path: path.join(out, 'title-window.png') });
+
+    // ---- in the window: a key leaves the title, the mouse picks mission 1
+    const canvas = await page.$('#canvas');
+    const box = await canvas.boundingBox();
+    if (!t.title_screen) fail('the window run did not start on the title picture');
+    await page.mouse.move(box.x + 5, box.y + 5);
+    await page.keyboard.press('Escape');
+    t = await until(page, '/window.jsonl', 'the menu', (x) => !x.title_screen && x.in_menu);
+    ok('ESC left the title picture for the menu');
+    // The key was the page's first gesture: the sound plays from then on.
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext
+                                            ? Module.SDL2.audioContext.state : 'none');
+    if (audio === 'running') ok('the sound runs after the first key');
+    else fail(`after the first key the sound is ${audio}, not running`);
+    // The game steers its own pointer by the mouse's motion: move until it
+    // is over mission 1 (100, 150 on the game's screen), then click.
+    let mx = box.x + 5, my = box.y + 5;
+    for (let i = 0; i < 20; i++) {
+      t = await lastTick(page, '/window.jsonl');
+      const dx = 100 - t.menu_mouse_x, dy = 150 - t.menu_mouse_y;
+      if (Math.abs(dx) <= 4 && Math.abs(dy) <= 4) break;
+      mx += dx * box.width / 1024;
+      my += dy * box.height / 768;
+      await page.mouse.move(mx, my, { steps: 4 });
+      await page.waitForTimeout(150);
+    }
+    await page.mouse.down();
+    await page.mouse.up();
+    t = await until(page, '/window.jsonl', 'the loading screen', (x) => !x.in_menu);
+    ok(`a click in the menu chose mission ${t.level}`);
+    t = await until(page, '/window.jsonl', 'play', (x) => !x.in_menu && x.loading_frames === 0);
+    if (t.level === 1) ok('level 1 is played in the window');
+    else fail(`the window plays level ${t.level}, not 1`);
+    await page.keyboard.down('ArrowRight');
+    await page.waitForTimeout(500);
+    await page.keyboard.up('ArrowRight');
+    await page.screenshot({ path: path.join(out, 'window.png') });
+
+    // ---- ESC, then A, leaves the mission; ESC in the menu ends the game,
+    // and the page says so.
+    const press = async (key, what, test) => {
+      for (let i = 0; i < 10; i++) {
+        await page.keyboard.down(key);
+        await page.waitForTimeout(100);
+        await page.keyboard.up(key);
+        for (let j = 0; j < 10; j++) {
+          if (await page.evaluate(() => Module.exitStatus !== undefined)) return;
+          const x = await lastTick(page, '/window.jsonl');
+          if (test(x)) return;
+          await page.waitForTimeout(100);
+        }
+      }
+      throw new Error(key + ' did not lead to ' + what);
+    };
+    await press('Escape', 'the quit prompt', (x) => x.quit_prompt);
+    await press('a', 'the menu', (x) => x.in_menu);
+    ok('ESC and A left the mission for the menu');
+    await press('Escape', 'the end of the game', () => false);
+    const status = await ended(page);
+    const said = await page.textContent('#message');
+    if (status === 0 && said.includes('skončila')) ok('ESC in the menu ended the game, and the page says so');
+    else fail(`ESC in the menu: exit status ${status}, the page says "${said}"`);
+
+    // ---- a damaged progress file opens mission 1 only
+    await page.evaluate(() => new Promise((done) => {
+      Module.FS.writeFile('/save/al0.dat', 'x\r\n');
+      Module.FS.syncfs(false, done);
+    }));
+    await page.reload();
+    t = await until(page, '/window.jsonl', 'the first tick', () => true);
+    if (t.levels_open === 1) ok('a damaged progress file opens mission 1');
+    else fail(`with a damaged progress file levels_open is ${t.levels_open}`);
+
+    // ---- a browser without WebAssembly, or without WebGL, is told so
+    for (const [missing, hide, word] of [
+      ['WebAssembly', () => { delete window.WebAssembly; }, 'WebAssembly'],
+      ['WebGL', () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+        };
+      }, 'WebGL']]) {
+      const bare = await context.newPage();
+      await bare.addInitScript(hide);
+      await bare.goto(url([]));
+      const said = await bare.textContent('#message');
+      const started = await bare.evaluate(() => !!document.querySelector('script[src="vysadek.js"]'));
+      if (said.includes(word) && !started) ok(`without ${missing} the page says so: "${said.slice(0, 60)}…"`);
+      else fail(`without ${missing} the page says "${said}" (the game ${started ? 'was' : 'was not'} started)`);
+      await bare.close();
+    }
+  } catch (e) {
+    fail(e.message);
+  }
+  fs.writeFileSync(path.join(out, 'console.log'), log.join('\n') + '\n');
+  await browser.close();
+  process.exit(failures ? 1 : 0);
+})();

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/web/, a folder any web server serves
+# as it is: index.html, vysadek.js, vysadek.wasm and vysadek.data (the game
+# data, loaded by the page before the game starts).
+#   1. SDL and the other libraries from Debian's sources, with Emscripten,
+#      into a cache folder outside the clone (scripts/web/deps.sh; reused);
+#   2. the game data with the native build in build/ (the data is the same
+#      everywhere, and only a native data tool can run here);
+#   3. the game with Emscripten into build-web/ (nothing but the game: no
+#      data tool, no tests).
+# Needs (Debian): emscripten, and what ./play needs. scripts/web/ci.sh
+# installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+jobs=${VYSADEK_JOBS:-2}
+export VYSADEK_JOBS=$jobs
+# emcc's optimising link runs Debian's acorn through node.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# deps.sh says what it builds, and names the folder on its last line.
+deps=$(scripts/web/deps.sh | tee /dev/stderr | tail -1)
+[ -f "$deps/.built" ] || { echo "the libraries were not built" >&2; exit 1; }
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")}
+fi
+
+echo "Building the game data (native build in build/)"
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build build -j "$jobs" --target vysadek-data game_data >/dev/null
+
+echo "Building the game for the web (build-web/web/)"
+# pkg-config (zstd) looks at the web libraries only.
+export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
+mkdir -p build-web
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \
+  -DVYSADEK_TESTS=OFF -DVYSADEK_DATA_TOOL=OFF \
+  -DVYSADEK_DATA_FROM="$root/build/game" "${launcher[@]}" >build-web/configure.log 2>&1 ||
+  { tail -30 build-web/configure.log >&2; exit 1; }
+cmake --build build-web -j "$jobs" --target vysadek web_page >/dev/null
+for f in index.html vysadek.js vysadek.wasm vysadek.data; do
+  printf '  build-web/web/%-14s %6s KB\n' "$f" "$(du -k "build-web/web/$f" | cut -f1)"
+done

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Tests the web edition in a real browser (Chromium, headless), beside the
+# native build:
+#   1. the replays of levels 1 and 6 played in the page, headless, with every
+#      variable and every picture, text, wave and music operation traced:
+#      the traces must be the native game's byte for byte;
+#   2. the title picture the page's game saves, and the page's canvas
+#      showing the title, are the native one's, pixel for pixel;
+#   3. the progress a run reaches is kept in the browser's IndexedDB and
+#      read again after a reload; a damaged file opens mission 1 only;
+#   4. in the page's window, ESC leaves the title picture (and, the page's
+#      first gesture, starts the sound), the mouse picks mission 1 in the
+#      menu and level 1 is played (the page is saved as
+#      build-web/test/window.png); ESC and A lead back to the menu, where
+#      ESC ends the game and the page says so;
+#   5. a browser without WebAssembly, or without WebGL, gets a message
+#      naming what is missing, and the game is not started.
+# Expects scripts/web/build.sh to have run (build/ and build-web/).
+# playwright-core (from npm) goes into the cache folder, not the clone.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+native=$root/build/game/vysadek
+site=$root/build-web/web
+[ -x "$native" ] || cmake --build build -j "${VYSADEK_JOBS:-2}" --target vysadek >/dev/null
+[ -f "$site/vysadek.wasm" ] || { echo "build-web/web/ is missing: run scripts/web/build.sh" >&2; exit 1; }
+command -v node >/dev/null || { echo "node is missing (scripts/web/install.sh --test)" >&2; exit 1; }
+chromium=${VYSADEK_CHROMIUM:-/usr/bin/chromium}
+[ -x "$chromium" ] || { echo "Chromium is missing (scripts/web/install.sh --test)" >&2; exit 1; }
+export VYSADEK_CHROMIUM=$chromium
+
+cache=${VYSADEK_DEPS_CACHE:-$HOME/.cache/vysadek-deps}
+node_dir=$cache/web-node
+if [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+  echo "Installing playwright-core into $node_dir (once)"
+  mkdir -p "$node_dir"
+  (cd "$node_dir" && npm install --no-audit --no-fund --silent playwright-core@1 >/dev/null)
+fi
+export VYSADEK_NODE_MODULES=$node_dir/node_modules
+
+work=$root/build-web/test
+rm -rf "$work"
+mkdir -p "$work/site/replays" "$work/native" "$work/web"
+# The page, and the replays beside it for the page to fetch.
+for f in index.html vysadek.js vysadek.wasm vysadek.data; do ln -s "$site/$f" "$work/site/$f"; done
+cp tests/replays/level1.txt tests/replays/level6.txt "$work/site/replays/"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The native game's runs, for the page's to match.
+replays='[]'
+for name in level1 level6; do
+  run=$(sed -n 's/^#! run: //p' "tests/replays/$name.txt" | head -1)
+  level=$(sed -n 's/.*--level \([0-9]*\).*/\1/p' <<<"$run")
+  ticks=$(sed -n 's/.*--ticks \([0-9]*\).*/\1/p' <<<"$run")
+  "$native" --headless $run --input "tests/replays/$name.txt" --trace "$work/native/$name.trace.jsonl" \
+    --trace-vars all --trace-events
+  replays=$(python3 -c 'import json,sys; r=json.loads(sys.argv[1]); r.append([sys.argv[2], int(sys.argv[3]), int(sys.argv[4])]); print(json.dumps(r))' \
+    "$replays" "$name" "$level" "$ticks")
+done
+export VYSADEK_WEB_REPLAYS=$replays
+# The title picture, a few ticks in.
+export VYSADEK_WEB_TITLE_TICK=5
+"$native" --headless --ticks 5 --screenshot "5:$work/native/title.png"
+
+# A server for the page, on a free port of this machine only.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+  sleep 0.2
+done
+
+echo "In Chromium:"
+set +e
+node scripts/web/browser.js "http://127.0.0.1:$port" "$work/web"
+rc=$?
+set -e
+[ $rc -eq 0 ] || fail "the browser's checks (the page's console: build-web/test/web/console.log)"
+
+for name in level1 level6; do
+  if [ ! -f "$work/web/$name.trace.jsonl" ]; then
+    fail "replay $name: no trace from the page"
+  elif cmp -s "$work/native/$name.trace.jsonl" "$work/web/$name.trace.jsonl"; then
+    echo "  ok: replay $name: the page's trace is the native one, byte for byte ($(wc -l <"$work/web/$name.trace.jsonl") ticks)"
+  else
+    fail "replay $name: the traces differ: $(python3 scripts/windows/pictures.py trace-diff "$work/native/$name.trace.jsonl" "$work/web/$name.trace.jsonl")"
+  fi
+done
+if [ -f "$work/web/title.png" ]; then
+  if why=$(python3 scripts/windows/pictures.py same-pixels "$work/native/title.png" "$work/web/title.png"); then
+    echo "  ok: the title picture is the native one, pixel for pixel"
+  else
+    fail "the title picture differs: $why"
+  fi
+fi
+# The title as the page's canvas shows it, 1024 x 768 in the test's page
+# and so drawn unscaled.
+if [ -f "$work/web/title-window.png" ]; then
+  if why=$(python3 scripts/windows/pictures.py same-pixels "$work/native/title.png" "$work/web/title-window.png"); then
+    echo "  ok: the page's canvas shows the native title picture, pixel for pixel"
+  else
+    fail "the page's canvas shows another title picture: $why"
+  fi
+else
+  fail "no picture of the page's canvas"
+fi
+[ -f "$work/web/window.png" ] && cp "$work/web/window.png" "$root/build-web/test/window.png"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures web check(s) failed"
+  exit 1
+fi
+echo "All web checks passed"
