@@ -8,22 +8,10 @@ cd "$(dirname "$0")/../.."
 scripts/setup.sh >/dev/null
 packages=(emscripten python3 dpkg-dev)
 [ "${1:-}" = --test ] && packages+=(chromium nodejs npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
 # A node from elsewhere (nodesource) brings its own npm.
 if [ "${1:-}" = --test ] && command -v node >/dev/null && command -v npm >/dev/null; then
   kept=()
-  for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || kept+=("$p"); done
-  missing=("${kept[@]}")
+  for p in "${packages[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || kept+=("$p"); done
+  packages=("${kept[@]}")
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  { $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null ||
-    { $sudo apt-get update -q </dev/null && $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null; }
-  } >/dev/null
-fi
+scripts/install-packages.sh --no-recommends "${packages[@]}"
