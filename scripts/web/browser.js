@@ -75,7 +75,9 @@ async function until(page, file, what, test) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
-  const context = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  // A Czech player's browser: a window run takes the language of the page's
+  // locale, and its title is compared with the native (Czech) picture.
+  const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, locale: 'cs-CZ' });
   const page = await context.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
