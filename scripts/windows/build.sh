@@ -15,8 +15,12 @@ root=$PWD
 jobs=${VYSADEK_JOBS:-2}
 export VYSADEK_JOBS=$jobs
 
-# deps.sh says what it builds, and names the folder on its last line.
-deps=$(scripts/windows/deps.sh | tee /dev/stderr | tail -1)
+# deps.sh says what it builds, and names the folder on its last line. (Not
+# `tee /dev/stderr`: opening that anew truncates a log file the output goes to.)
+said=$(mktemp)
+scripts/windows/deps.sh | tee "$said" >&2
+deps=$(tail -1 "$said")
+rm -f "$said"
 [ -f "$deps/.built" ] || { echo "the libraries were not built" >&2; exit 1; }
 
 launcher=()
