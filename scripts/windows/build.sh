@@ -15,23 +15,8 @@ root=$PWD
 jobs=${VYSADEK_JOBS:-2}
 export VYSADEK_JOBS=$jobs
 
-# deps.sh says what it builds, and names the folder on its last line. (Not
-# `tee /dev/stderr`: opening that anew truncates a log file the output goes to.)
-said=$(mktemp)
-scripts/windows/deps.sh | tee "$said" >&2
-deps=$(tail -1 "$said")
-rm -f "$said"
-[ -f "$deps/.built" ] || { echo "the libraries were not built" >&2; exit 1; }
-
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")}
-fi
-
-echo "Building the game data (native build in build/)"
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build build -j "$jobs" --target vysadek-data game_data >/dev/null
+. scripts/deps/cross-build.sh
+cross_build_start scripts/windows/deps.sh
 
 echo "Building the game for Windows (build-windows/)"
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
