@@ -16,26 +16,14 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require(path.join(process.env.VYSADEK_NODE_MODULES, 'playwright-core'));
+const { launch, pageUrl, ended } = require('./chromium.js');
 
 const [base, out] = process.argv.slice(2);
 let failures = 0;
 const ok = (what) => console.log('  ok: ' + what);
 const fail = (what) => { console.log('FAIL: ' + what); failures++; };
 
-function url(args, fetches = []) {
-  const q = new URLSearchParams();
-  for (const f of fetches) q.append('fetch', f);
-  for (const a of args) q.append('arg', a);
-  return base + '/index.html?' + q.toString();
-}
-
-// Waits for the game to end (Module.exitStatus), however long the run takes.
-async function ended(page) {
-  await page.waitForFunction(() => window.Module && Module.exitStatus !== undefined,
-                             null, { timeout: 0, polling: 200 });
-  return page.evaluate(() => Module.exitStatus);
-}
+const url = (args, fetches = []) => pageUrl(base, args, fetches);
 
 const readText = (page, file) => page.evaluate((f) => {
   try { return Module.FS.readFile(f, { encoding: 'utf8' }); } catch (e) { return null; }
@@ -68,13 +56,7 @@ async function until(page, file, what, test) {
 }
 
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: process.env.VYSADEK_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const browser = await launch();
   // A Czech player's browser: a window run takes the language of the page's
   // locale, and its title is compared with the native (Czech) picture.
   const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, locale: 'cs-CZ' });
@@ -113,7 +95,7 @@ async function until(page, file, what, test) {
     // ... and a window run after a reload (the page's own progress file)
     // starts with it open.
     const windowArgs = ['--trace', '/window.jsonl', '--trace-vars',
-                        'title_screen,in_menu,level,loading_frames,levels_open,menu_mouse_x,menu_mouse_y,quit_prompt'];
+                        'title_screen,in_menu,level,loading_frames,levels_open,menu_mouse_x,menu_mouse_y,quit_prompt,last_mouse_y'];
     await page.goto(url(windowArgs));
     await page.reload();
     let t = await until(page, '/window.jsonl', 'the first tick', () => true);
@@ -136,18 +118,12 @@ async function until(page, file, what, test) {
                                             ? Module.SDL2.audioContext.state : 'none');
     if (audio === 'running') ok('the sound runs after the first key');
     else fail(`after the first key the sound is ${audio}, not running`);
-    // The game steers its own pointer by the mouse's motion: move until it
-    // is over mission 1 (100, 150 on the game's screen), then click.
-    let mx = box.x + 5, my = box.y + 5;
-    for (let i = 0; i < 20; i++) {
-      t = await lastTick(page, '/window.jsonl');
-      const dx = 100 - t.menu_mouse_x, dy = 150 - t.menu_mouse_y;
-      if (Math.abs(dx) <= 4 && Math.abs(dy) <= 4) break;
-      mx += dx * box.width / 1024;
-      my += dy * box.height / 768;
-      await page.mouse.move(mx, my, { steps: 4 });
-      await page.waitForTimeout(150);
-    }
+    // In the menu the game's pointer is where the mouse is on the canvas
+    // (scaled to the game's 1024 x 768): over mission 1 (100, 150), click.
+    await page.mouse.move(box.x + 100 * box.width / 1024, box.y + 150 * box.height / 768, { steps: 4 });
+    t = await until(page, '/window.jsonl', 'the pointer over mission 1',
+                    (x) => Math.abs(x.menu_mouse_x - 100) <= 1 && Math.abs(x.menu_mouse_y - 150) <= 1);
+    ok(`in the menu the game's pointer is where the mouse is (${t.menu_mouse_x}, ${t.menu_mouse_y})`);
     await page.mouse.down();
     await page.mouse.up();
     t = await until(page, '/window.jsonl', 'the loading screen', (x) => !x.in_menu);
@@ -159,6 +135,33 @@ async function until(page, file, what, test) {
     await page.waitForTimeout(500);
     await page.keyboard.up('ArrowRight');
     await page.screenshot({ path: path.join(out, 'window.png') });
+
+    // ---- in play a click borrows the pointer (pointer lock) and the aim
+    // follows the mouse's own steps; the browser's ESC gives it back, and
+    // the game does not take that ESC as its own.
+    const locked = () => page.evaluate(() => document.pointerLockElement === Module.canvas);
+    if (await locked()) fail('the pointer was locked before a click in play');
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => document.pointerLockElement === Module.canvas, null, { timeout: 5000 })
+      .then(() => ok('a click in play locked the pointer to the game'),
+            () => fail('a click in play did not lock the pointer'));
+    const aimBefore = (await lastTick(page, '/window.jsonl')).last_mouse_y;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120, { steps: 6 });
+    t = await until(page, '/window.jsonl', 'the aim moving up', (x) => x.last_mouse_y < aimBefore - 60)
+      .catch(() => null);
+    if (t) ok(`the locked mouse moves the aim by its steps (${aimBefore} -> ${t.last_mouse_y})`);
+    else fail('the locked mouse did not move the aim');
+    await page.keyboard.down('Escape');
+    await page.waitForTimeout(100);
+    await page.keyboard.up('Escape');
+    await page.waitForTimeout(400);
+    t = await lastTick(page, '/window.jsonl');
+    // (A real browser lets go of the lock at ESC itself; keys sent by the
+    // test do not reach that part of the browser, so the page lets go.)
+    const stillLocked = await locked();
+    if (stillLocked) fail('ESC did not give the pointer back');
+    if (t.quit_prompt) fail('the ESC that gave the pointer back also opened the quit prompt');
+    if (!stillLocked && !t.quit_prompt) ok('ESC gave the pointer back, and the game did not take it as its own');
 
     // ---- ESC, then A, leaves the mission; ESC in the menu ends the game,
     // and the page says so.

@@ -29,6 +29,12 @@ int run_loop(std::function<LoopPass()> pass, std::function<int()> finish) {
 
 void files_changed() {}
 
+void frame_shown() {}
+
+bool pointer_moves_by_steps() { return true; }
+
+void pointer_for_play(bool) {}
+
 #else
 
 namespace {
@@ -69,6 +75,9 @@ void frame(void* arg) {
     }
 }
 
+bool g_first_frame_shown = false;
+int g_pointer_for_play = -1;
+
 }  // namespace
 
 int run_loop(std::function<LoopPass()> pass, std::function<int()> finish) {
@@ -78,6 +87,27 @@ int run_loop(std::function<LoopPass()> pass, std::function<int()> finish) {
     // 0 frames a second: the browser's animation frame sets the pace.
     emscripten_set_main_loop_arg(frame, loop, 0, 1);
     return 0;  // not reached: the call above hands the thread to the browser
+}
+
+void frame_shown() {
+    if (g_first_frame_shown) return;
+    g_first_frame_shown = true;
+    EM_ASM({ Module.firstFrameAt = performance.now(); });
+}
+
+bool pointer_moves_by_steps() {
+    return EM_ASM_INT({ return document.pointerLockElement === Module.canvas ? 1 : 0; }) != 0;
+}
+
+void pointer_for_play(bool playing) {
+    if (g_pointer_for_play == int(playing)) return;
+    g_pointer_for_play = playing;
+    // The page asks for the lock at the player's next click on the canvas
+    // (a browser grants it only during a gesture) and lets it go here.
+    EM_ASM({
+        Module.pointerWanted = !!$0;
+        if (!$0 && document.pointerLockElement === Module.canvas) document.exitPointerLock();
+    }, playing ? 1 : 0);
 }
 
 void files_changed() {

@@ -28,4 +28,21 @@ int run_loop(std::function<LoopPass()> pass, std::function<int()> finish);
 // copies them to its lasting storage. Nothing to do on the desktop.
 void files_changed();
 
+// A frame was shown in the window. A page notes when the first one was
+// (Module.firstFrameAt, milliseconds since the navigation), the figure of
+// its start-up benchmark. Nothing to do on the desktop.
+void frame_shown();
+
+// Whether the mouse's motion moves the game's pointer by its own steps
+// (true) or puts it where the mouse is (false). The desktop game always
+// hides the system pointer and moves its own by steps. A page does so only
+// while the browser lends it the mouse (pointer lock, after a click in
+// play); otherwise the game's pointer follows the mouse over the page.
+bool pointer_moves_by_steps();
+
+// The shell says whether the soldier is in play (aiming) or in the menus.
+// A page asks for the pointer lock at the next click in play and gives it
+// back in the menus. Nothing to do on the desktop.
+void pointer_for_play(bool playing);
+
 }  // namespace plat

@@ -21,6 +21,7 @@
 #include "pictures.h"
 #include "sound.h"
 #include "system.h"
+#include "main_loop.h"
 
 namespace plat {
 
@@ -304,7 +305,12 @@ void shutdown() {
 }
 
 void hide_pointer() {
-    if (g_window) SDL_SetRelativeMouseMode(SDL_TRUE);
+    if (!g_window) return;
+    // A page gets the mouse's steps only while the browser lends it the
+    // pointer (see pointer_moves_by_steps); until then the system pointer
+    // is only hidden over the game.
+    if (pointer_moves_by_steps()) SDL_SetRelativeMouseMode(SDL_TRUE);
+    else SDL_ShowCursor(SDL_DISABLE);
 }
 
 namespace {
@@ -454,6 +460,8 @@ void inject_events(const std::vector<InputEvent>& events) {
                 break;
             case InputEvent::Move:
                 e.type = SDL_MOUSEMOTION;
+                e.motion.x = m.x;
+                e.motion.y = m.y;
                 e.motion.xrel = m.x - px;
                 e.motion.yrel = m.y - py;
                 px = m.x;
@@ -510,7 +518,14 @@ bool pump_events() {
             case SDL_MOUSEMOTION: {
                 // The pointer is a virtual one driven by relative motion, so the
                 // game can move it and keep it off the edges on any desktop.
-                move_pointer_by(e.motion.xrel, e.motion.yrel);
+                // In a page whose pointer is not locked it follows the mouse.
+                if (pointer_moves_by_steps()) {
+                    move_pointer_by(e.motion.xrel, e.motion.yrel);
+                } else {
+                    int x, y;
+                    pointer_position(x, y);
+                    move_pointer_by(e.motion.x - x, e.motion.y - y);
+                }
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -636,6 +651,7 @@ void display_flip() {
     SDL_RenderClear(g_renderer);
     SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
     SDL_RenderPresent(g_renderer);
+    frame_shown();
 }
 
 uint64_t flip_count() { return g_flips; }

@@ -430,6 +430,7 @@ int run_window(const RunOptions& options) {
             // first move does not make it jump.
             if (game.in_menu && !r.was_in_menu) plat::set_pointer_position(game.menu_mouse_x, game.menu_mouse_y);
             r.was_in_menu = game.in_menu;
+            plat::pointer_for_play(!game.in_menu && !game.title_screen);
             std::vector<plat::InputEvent> scripted;
             while (r.next < o.input.size() && o.input[r.next].tick == r.tick)
                 scripted.push_back(to_input(o.input[r.next++]));

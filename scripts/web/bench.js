@@ -1,0 +1,39 @@
+// The web edition's figures, in headless Chromium (called by
+// scripts/web/bench.sh, which serves the page):
+//
+//   node bench.js URL RUNS
+//
+// prints how long after the navigation the title's first frame is shown
+// (each run in a fresh browser context, so nothing comes from its cache),
+// then the lines of `vysadek --bench` run in the page.
+'use strict';
+const { launch, pageUrl, ended } = require('./chromium.js');
+
+const [base, runs] = process.argv.slice(2);
+
+(async () => {
+  const browser = await launch();
+  const firsts = [];
+  for (let i = 0; i < Number(runs); i++) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, locale: 'cs-CZ' });
+    const page = await context.newPage();
+    await page.goto(pageUrl(base, []));
+    await page.waitForFunction(() => window.Module && Module.firstFrameAt !== undefined,
+                               null, { timeout: 30000, polling: 20 });
+    firsts.push(await page.evaluate(() => Module.firstFrameAt));
+    await context.close();
+  }
+  firsts.sort((a, b) => a - b);
+  const median = firsts[Math.floor(firsts.length / 2)];
+  console.log(`title's first frame after navigation: median ${(median / 1000).toFixed(2)} s ` +
+              `(${firsts.map((t) => (t / 1000).toFixed(2)).join(', ')} s)`);
+
+  const context = await browser.newContext({ locale: 'cs-CZ' });
+  const page = await context.newPage();
+  await page.goto(pageUrl(base, ['--bench']));
+  const status = await ended(page);
+  const lines = await page.evaluate(() => Module.log.filter((l) => /ms/.test(l)));
+  for (const l of lines) console.log('bench: ' + l);
+  await browser.close();
+  process.exit(status === 0 ? 0 : 1);
+})();

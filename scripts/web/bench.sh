@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The web edition's figures beside the native build's, in one run:
+#   - what a player's browser transfers: each file of build-web/web/ as it
+#     is and compressed (gzip -9, as a web server sends it);
+#   - how long after the navigation the title's first frame shows, served
+#     from this machine (the median of RUNS fresh visits, default 5);
+#   - `vysadek --bench` natively, then in the page, with the ratio (page /
+#     native) of each line.
+# Expects scripts/web/build.sh to have run; needs what scripts/web/test.sh
+# needs (scripts/web/install.sh --test).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-5}
+site=build-web/web
+[ -f "$site/vysadek.wasm" ] || { echo "build-web/web/ is missing: run scripts/web/build.sh" >&2; exit 1; }
+cache=${VYSADEK_DEPS_CACHE:-$HOME/.cache/vysadek-deps}
+export VYSADEK_NODE_MODULES=$cache/web-node/node_modules
+[ -d "$VYSADEK_NODE_MODULES/playwright-core" ] || { echo "run scripts/web/test.sh once first (it installs playwright-core)" >&2; exit 1; }
+
+echo "Transfer:"
+total=0 total_gz=0
+for f in index.html vysadek.js vysadek.wasm vysadek.data; do
+  size=$(stat -c %s "$site/$f")
+  gz=$(gzip -9c "$site/$f" | wc -c)
+  total=$((total + size)) total_gz=$((total_gz + gz))
+  printf '  %-14s %10d bytes %10d compressed\n' "$f" "$size" "$gz"
+done
+printf '  %-14s %10d bytes %10d compressed (%.2f MB)\n' "in all" "$total" "$total_gz" \
+  "$(echo "$total_gz / 1000000" | bc -l)"
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
+  sleep 0.2
+done
+
+native=$(build/game/vysadek --bench 2>&1)
+web=$(node scripts/web/bench.js "http://127.0.0.1:$port" "$runs")
+grep -v '^bench: ' <<<"$web"
+printf '%-34s %12s %12s %7s\n' "" "Linux" "page" "ratio"
+paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | awk -F '\t' '
+  {
+    name = substr($1, 1, 34); sub(/ +$/, "", name)
+    n = substr($1, 35); w = substr($2, 35)
+    split(n, a, " "); split(w, b, " "); sub(/,$/, "", a[2]); sub(/,$/, "", b[2])
+    ratio = (a[1] + 0 > 0) ? sprintf("%.2f", b[1] / a[1]) : "-"
+    printf "%-34s %9s %-2s %9s %-2s %7s\n", name, a[1], a[2], b[1], b[2], ratio
+  }'

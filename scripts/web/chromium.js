@@ -1,0 +1,29 @@
+// Debian's Chromium, headless, with WebGL on its software renderer (no
+// graphics card here), as the web tests and the benchmark start it.
+'use strict';
+const path = require('path');
+const { chromium } = require(path.join(process.env.VYSADEK_NODE_MODULES, 'playwright-core'));
+
+exports.launch = () => chromium.launch({
+  executablePath: process.env.VYSADEK_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+});
+
+// The page's address with the runner's options (?arg=...) and the files it
+// fetches beside itself into the game's file system (?fetch=...).
+exports.pageUrl = (base, args, fetches = []) => {
+  const q = new URLSearchParams();
+  for (const f of fetches) q.append('fetch', f);
+  for (const a of args) q.append('arg', a);
+  return base + '/index.html?' + q.toString();
+};
+
+// Waits for the game to end (Module.exitStatus), however long the run takes.
+exports.ended = async (page) => {
+  await page.waitForFunction(() => window.Module && Module.exitStatus !== undefined,
+                             null, { timeout: 0, polling: 200 });
+  return page.evaluate(() => Module.exitStatus);
+};
