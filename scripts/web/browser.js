@@ -5,7 +5,8 @@
 //
 //   node browser.js URL OUT
 //
-// OUT/<name>.trace.jsonl  the traces of the replays, run headless in the page
+// OUT/<name>/trace.jsonl  the trace of each replay, run headless in the page
+// OUT/<name>/<tick>.png   its frames at the ticks test.sh asks for
 // OUT/title.png           the title picture, saved by the page's game
 // OUT/title-window.png    the page's canvas showing the title picture
 // OUT/window.png          the page with the game in play (a look for people)
@@ -66,14 +67,17 @@ async function until(page, file, what, test) {
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
   try {
     // ---- the replays, headless in the page: traces for test.sh to compare
-    for (const [name, level, ticks] of JSON.parse(process.env.VYSADEK_WEB_REPLAYS)) {
-      await page.goto(url(['--headless', '--level', String(level), '--ticks', String(ticks),
-                           '--input', '/replays/' + name + '.txt', '--trace', '/trace.jsonl',
+    for (const [name, run, shots] of JSON.parse(process.env.VYSADEK_WEB_REPLAYS)) {
+      const args = [...run];
+      for (const t of shots) args.push('--screenshot', `${t}:/shot-${t}.png`);
+      await page.goto(url(['--headless', ...args, '--input', '/replays/' + name + '.txt', '--trace', '/trace.jsonl',
                            '--trace-vars', 'all', '--trace-events'], ['replays/' + name + '.txt']));
       const status = await ended(page);
       const trace = await readText(page, '/trace.jsonl');
       if (status !== 0 || trace === null) { fail(`replay ${name}: exit status ${status}`); continue; }
-      fs.writeFileSync(path.join(out, name + '.trace.jsonl'), trace);
+      fs.writeFileSync(path.join(out, name, 'trace.jsonl'), trace);
+      for (const t of shots)
+        fs.writeFileSync(path.join(out, name, t + '.png'), Buffer.from(await readBase64(page, `/shot-${t}.png`), 'base64'));
       ok(`replay ${name} ran in the page (exit status 0)`);
     }
 
@@ -163,6 +167,21 @@ async function until(page, file, what, test) {
     if (t.quit_prompt) fail('the ESC that gave the pointer back also opened the quit prompt');
     if (!stillLocked && !t.quit_prompt) ok('ESC gave the pointer back, and the game did not take it as its own');
 
+    // ---- a page in the background: the browser stops calling it; here
+    // the page's thread is held for 3 s, which the game sees alike (no
+    // frame for 3 s). Then the game carries on from the present at its 50
+    // ticks a second instead of racing through the 150 ticks it missed.
+    const before = (await lastTick(page, '/window.jsonl')).tick;
+    await page.evaluate(() => { const end = performance.now() + 3000; while (performance.now() < end); });
+    const frozen = (await lastTick(page, '/window.jsonl')).tick;
+    await page.waitForTimeout(600);
+    const after = (await lastTick(page, '/window.jsonl')).tick;
+    // 600 ms are 30 ticks; catching up 4 ticks a frame would have run
+    // well over 100 by then.
+    if (frozen - before <= 10 && after > frozen && after - frozen < 75)
+      ok(`after 3 s in the background the game went on from the present (${after - frozen} ticks in 0.6 s)`);
+    else fail(`background: ticks ${before} before, ${frozen} frozen, ${after} 0.6 s after`);
+
     // ---- ESC, then A, leaves the mission; ESC in the menu ends the game,
     // and the page says so.
     const press = async (key, what, test) => {
@@ -197,6 +216,43 @@ async function until(page, file, what, test) {
     t = await until(page, '/window.jsonl', 'the first tick', () => true);
     if (t.levels_open === 1) ok('a damaged progress file opens mission 1');
     else fail(`with a damaged progress file levels_open is ${t.levels_open}`);
+
+    // ---- a game pad, through the browser's Gamepad API (a standard pad
+    // the page's browser offers; here one the test holds): Back is ESC,
+    // so it leaves the title picture, and in the menu ends the game.
+    {
+      const padPage = await context.newPage();
+      await padPage.addInitScript(() => {
+        const released = () => ({ pressed: false, touched: false, value: 0 });
+        const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                      timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, released) };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.testPad = (button, down) => {
+          pad.buttons[button] = down ? { pressed: true, touched: true, value: 1 } : released();
+          pad.timestamp++;
+        };
+      });
+      await padPage.goto(url(windowArgs));
+      let p = await until(padPage, '/window.jsonl', 'the first tick', () => true);
+      const back = async (what, test) => {
+        for (let i = 0; i < 10; i++) {
+          await padPage.evaluate(() => window.testPad(8, true));
+          await padPage.waitForTimeout(150);
+          await padPage.evaluate(() => window.testPad(8, false));
+          for (let j = 0; j < 10; j++) {
+            if (await padPage.evaluate(() => Module.exitStatus !== undefined)) return true;
+            if (test(await lastTick(padPage, '/window.jsonl'))) return true;
+            await padPage.waitForTimeout(100);
+          }
+        }
+        return false;
+      };
+      if (p.title_screen && await back('the menu', (x) => x.in_menu && !x.title_screen) &&
+          await back('the end', () => false) && await ended(padPage) === 0)
+        ok("the game pad's Back left the title picture and ended the game in the menu");
+      else fail('the game pad did not work the title and the menu');
+      await padPage.close();
+    }
 
     // ---- a browser without WebAssembly, or without WebGL, is told so
     for (const [missing, hide, word] of [

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Tests the web edition in a real browser (Chromium, headless), beside the
 # native build:
-#   1. the replays of levels 1 and 6 played in the page, headless, with every
-#      variable and every picture, text, wave and music operation traced:
-#      the traces must be the native game's byte for byte;
+#   1. every replay under tests/replays (the whole game, title to rescue,
+#      among them) played in the page, headless, with every variable and
+#      every picture, text, wave and music operation traced: the traces
+#      must be the native game's byte for byte, and the frames of each
+#      replay's first, middle and last tick the native frames, pixel for
+#      pixel;
 #   2. the title picture the page's game saves, and the page's canvas
 #      showing the title, are the native one's, pixel for pixel;
 #   3. the progress a run reaches is kept in the browser's IndexedDB and
 #      read again after a reload; a damaged file opens mission 1 only;
 #   4. in the page's window, ESC leaves the title picture (and, the page's
-#      first gesture, starts the sound), the mouse picks mission 1 in the
-#      menu and level 1 is played (the page is saved as
-#      build-web/test/window.png); ESC and A lead back to the menu, where
-#      ESC ends the game and the page says so;
-#   5. a browser without WebAssembly, or without WebGL, gets a message
+#      first gesture, starts the sound), the game's pointer is where the
+#      mouse is in the menu, a click picks mission 1 and level 1 is played
+#      (the page is saved as build-web/test/window.png); a click in play
+#      locks the pointer and the mouse's steps aim; ESC gives the pointer
+#      back without opening the quit prompt; after 3 s without frames (a
+#      tab in the background) the game goes on from the present; ESC and A
+#      lead back to the menu, where ESC ends the game and the page says so;
+#   5. a game pad offered through the Gamepad API works the title and the
+#      menu;
+#   6. a browser without WebAssembly, or without WebGL, gets a message
 #      naming what is missing, and the game is not started.
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
 # playwright-core (from npm) goes into the cache folder, not the clone.
@@ -43,20 +51,32 @@ rm -rf "$work"
 mkdir -p "$work/site/replays" "$work/native" "$work/web"
 # The page, and the replays beside it for the page to fetch.
 for f in index.html vysadek.js vysadek.wasm vysadek.data; do ln -s "$site/$f" "$work/site/$f"; done
-cp tests/replays/level1.txt tests/replays/level6.txt "$work/site/replays/"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The native game's runs, for the page's to match.
+# The native game's runs, for the page's to match: every replay, with
+# every variable and event traced and the frames of its first, middle and
+# last tick.
 replays='[]'
-for name in level1 level6; do
-  run=$(sed -n 's/^#! run: //p' "tests/replays/$name.txt" | head -1)
-  level=$(sed -n 's/.*--level \([0-9]*\).*/\1/p' <<<"$run")
+names=()
+for replay in tests/replays/*.txt; do
+  name=$(basename "$replay" .txt)
+  names+=("$name")
+  cp "$replay" "$work/site/replays/"
+  run=$(sed -n 's/^#! run: //p' "$replay" | head -1)
+  # An input script without a run line (it leads somewhere, with nothing to
+  # check) is played on for a while past its last event.
+  [ -n "$run" ] || run="--ticks 400"
   ticks=$(sed -n 's/.*--ticks \([0-9]*\).*/\1/p' <<<"$run")
-  "$native" --headless $run --input "tests/replays/$name.txt" --trace "$work/native/$name.trace.jsonl" \
-    --trace-vars all --trace-events
-  replays=$(python3 -c 'import json,sys; r=json.loads(sys.argv[1]); r.append([sys.argv[2], int(sys.argv[3]), int(sys.argv[4])]); print(json.dumps(r))' \
-    "$replays" "$name" "$level" "$ticks")
+  ticks=${ticks:-1}
+  shots=(1 $(( (ticks + 1) / 2 )) "$ticks")
+  mkdir -p "$work/native/$name" "$work/web/$name"
+  nargs=()
+  for t in "${shots[@]}"; do nargs+=(--screenshot "$t:$work/native/$name/$t.png"); done
+  "$native" --headless $run --input "$replay" --trace "$work/native/$name/trace.jsonl" \
+    --trace-vars all --trace-events "${nargs[@]}" >"$work/native/$name/log" 2>&1
+  replays=$(python3 -c 'import json,sys; r=json.loads(sys.argv[1]); r.append([sys.argv[2], sys.argv[3].split(), [int(t) for t in sys.argv[4:]]]); print(json.dumps(r))' \
+    "$replays" "$name" "$run" "${shots[@]}")
 done
 export VYSADEK_WEB_REPLAYS=$replays
 # The title picture, a few ticks in.
@@ -80,14 +100,21 @@ rc=$?
 set -e
 [ $rc -eq 0 ] || fail "the browser's checks (the page's console: build-web/test/web/console.log)"
 
-for name in level1 level6; do
-  if [ ! -f "$work/web/$name.trace.jsonl" ]; then
+for name in "${names[@]}"; do
+  if [ ! -f "$work/web/$name/trace.jsonl" ]; then
     fail "replay $name: no trace from the page"
-  elif cmp -s "$work/native/$name.trace.jsonl" "$work/web/$name.trace.jsonl"; then
-    echo "  ok: replay $name: the page's trace is the native one, byte for byte ($(wc -l <"$work/web/$name.trace.jsonl") ticks)"
+    continue
+  elif cmp -s "$work/native/$name/trace.jsonl" "$work/web/$name/trace.jsonl"; then
+    echo "  ok: replay $name: the page's trace is the native one, byte for byte ($(wc -l <"$work/web/$name/trace.jsonl") ticks)"
   else
-    fail "replay $name: the traces differ: $(python3 scripts/windows/pictures.py trace-diff "$work/native/$name.trace.jsonl" "$work/web/$name.trace.jsonl")"
+    fail "replay $name: the traces differ: $(python3 scripts/windows/pictures.py trace-diff "$work/native/$name/trace.jsonl" "$work/web/$name/trace.jsonl")"
   fi
+  for shot in "$work/native/$name"/*.png; do
+    t=$(basename "$shot" .png)
+    if ! why=$(python3 scripts/windows/pictures.py same-pixels "$shot" "$work/web/$name/$t.png" 2>&1); then
+      fail "replay $name: the frame of tick $t differs: $why"
+    fi
+  done
 done
 if [ -f "$work/web/title.png" ]; then
   if why=$(python3 scripts/windows/pictures.py same-pixels "$work/native/title.png" "$work/web/title.png"); then
