@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "sound.h"
 #include "system.h"
 
 #ifdef __EMSCRIPTEN__
@@ -65,7 +66,12 @@ void frame(void* arg) {
                 end(loop, loop->finish());
                 return;
             }
-            if (p.what == LoopPass::Waiting) break;
+            if (p.what == LoopPass::Waiting) {
+                // The time left before the next tick converts sounds that
+                // still wait (at most 8 ms of it, so the frame is not late).
+                convert_waiting_sounds(std::min(p.next_due, milliseconds() + 8));
+                break;
+            }
             ++ticks;
         }
     } catch (const std::exception& e) {

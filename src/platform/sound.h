@@ -59,6 +59,13 @@ int mp3_length_ms(const uint8_t* data, size_t size);
 // True when real audio output is on.
 bool audio_active();
 
+// Where there are no threads (a page), the wave lists' sounds wait to be
+// converted for the mixer: this converts them one by one until the clock
+// (milliseconds()) reaches until_ms, and says whether some still wait. A
+// sound played before its turn is converted then. Elsewhere a worker thread
+// converts them and this returns false at once.
+bool convert_waiting_sounds(uint64_t until_ms);
+
 // The player's levels, 0 to 100 per cent, applied by the mixer after the
 // game's own volumes (which stay as the game sets and journals them).
 void set_music_level(int percent);

@@ -19,6 +19,7 @@
 #include "journal.h"
 #include "listfile.h"
 #include "sound.h"
+#include "system.h"
 
 namespace plat {
 
@@ -120,7 +121,9 @@ int chunk_volume(int hundredths_db) {
 }
 
 // A page in a browser has the one thread (the game is built without
-// threads there): the conversion runs on it, while the list loads.
+// threads there): the conversion runs on it, a few sounds at a time in the
+// time a frame leaves after its ticks (convert_waiting_sounds), and a sound
+// wanted before its turn is converted when it is wanted.
 #ifdef __EMSCRIPTEN__
 constexpr bool worker_threads = false;
 #else
@@ -158,6 +161,18 @@ struct WaveList::Impl {
     std::string error;
     std::atomic<bool> cancel{false};
 
+    // One more item converted (the page's way, on the game's thread).
+    void convert_next() {
+        const size_t i = done;
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
+        if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));
+        items[i].chunk.reset(c);
+        if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded";
+        done = i + 1;
+        if (done == raw.size()) raw.clear();
+    }
+    bool waiting() const { return !worker_threads && done < raw.size(); }
+
     void convert() {
 #ifdef __linux__
         // Behind the game's own thread and the display, which matter more
@@ -180,6 +195,10 @@ struct WaveList::Impl {
     // Item i's sound (null without audio), once converted. Throws the
     // conversion's failure.
     Mix_Chunk* chunk(size_t i) {
+        if (!worker_threads) {
+            while (done <= i && done < raw.size()) convert_next();
+            if (!error.empty()) throw Error(error);
+        }
         if (worker.joinable()) {
             std::unique_lock<std::mutex> lock(m);
             cv.wait(lock, [&] { return done > i; });
@@ -191,7 +210,8 @@ struct WaveList::Impl {
     // converted yet cannot be playing, so stopping it needs no wait.
     Mix_Chunk* chunk_if_ready(size_t i) {
         std::lock_guard<std::mutex> lock(m);
-        return !worker.joinable() || done > i ? items[i].chunk.get() : nullptr;
+        return worker_threads ? (!worker.joinable() || done > i ? items[i].chunk.get() : nullptr)
+                              : (done > i ? items[i].chunk.get() : nullptr);
     }
     // Ends the conversion: what is not converted yet stays silent.
     void finish() {
@@ -220,6 +240,15 @@ std::vector<WaveList::Impl*>& all_lists() {
 
 void finish_wave_conversions() {
     for (WaveList::Impl* l : all_lists()) l->finish();
+}
+
+bool convert_waiting_sounds(uint64_t until_ms) {
+    for (WaveList::Impl* l : all_lists())
+        while (l->waiting()) {
+            if (milliseconds() >= until_ms) return true;
+            l->convert_next();
+        }
+    return false;
 }
 
 WaveList::WaveList(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {
@@ -266,11 +295,6 @@ void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& p
         impl_->raw = std::move(raw);
         impl_->path = path;
         if (worker_threads) impl_->worker = std::thread([impl = impl_.get()] { impl->convert(); });
-        else {
-            impl_->convert();
-            impl_->raw.clear();
-            if (!impl_->error.empty()) throw Error(impl_->error);
-        }
     }
 }
 
