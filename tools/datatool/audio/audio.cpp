@@ -23,7 +23,7 @@ namespace audio {
 namespace {
 
 constexpr int kMusicRate = 44100;
-constexpr int kMusicKbps = 160;
+constexpr int kMusicKbps = 96;  // joint stereo; LAME low-passes at 15.1 kHz
 
 // Vorbis quality of the waves (q4), and the most a wave that needs more may
 // take before it is stored as WAV instead.
@@ -73,6 +73,14 @@ std::vector<uint8_t> head_of(const fs::path& p, size_t n) {
     in.read(reinterpret_cast<char*>(b.data()), std::streamsize(n));
     b.resize(size_t(in.gcount()));
     return b;
+}
+
+// The bit rate of an MP3's first frame (kbit/s, MPEG-1 Layer III), 0 if none.
+int mp3_kbps(const fs::path& p) {
+    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    std::vector<uint8_t> h = head_of(p, 4);
+    if (h.size() < 4 || h[0] != 0xFF || (h[1] & 0xFE) != 0xFA) return 0;
+    return kbps[h[2] >> 4];
 }
 
 // What every output depends on: the catalogue and, if known, the tool.
@@ -217,7 +225,7 @@ void build_music(const catalogue::Catalogue& cat, const Options& opt) {
     if (!have && opt.strict) throw std::runtime_error(src.string() + ": missing score");
     std::vector<fs::path> sources = common_sources(opt);
     sources.push_back(src);
-    if (up_to_date(out, sources)) return;
+    if (up_to_date(out, sources) && mp3_kbps(out) == kMusicKbps) return;  // the rate changes with the tool
     if (!have)
         std::cerr << "vysadek-data: warning: " << src.string()
                   << " missing, placeholder music used\n";
