@@ -163,7 +163,8 @@ TEST(Sound, LoopedWavesDecodeToTheirBuiltLengthAndJoinWithoutAClick) {
             EXPECT_EQ(n, std::lround(seconds * 22050)) << label;
             int step = 0;
             for (long k = 1; k < n; ++k) step = std::max(step, std::abs(s[k] - s[k - 1]));
-            if (n > 1) EXPECT_LE(std::abs(s[0] - s[n - 1]), step) << label << ": a step at the seam";
+            ASSERT_GT(n, 1) << label;
+            EXPECT_LE(std::abs(s[0] - s[n - 1]), step) << label << ": a step at the seam";
             Mix_FreeChunk(c);
         }
     }
