@@ -69,6 +69,17 @@ std::string with_damaged_picture(const std::string& list, const std::string& nam
     return d;
 }
 
+// The built wave list with one byte in the middle of its first sound's Ogg
+// stream turned over: the list itself still reads right.
+std::string with_damaged_sound(const std::string& list) {
+    std::string d = read_file(built_game_dir() + "/" + list);
+    const size_t name = uint8_t(d[12]) | uint8_t(d[13]) << 8;
+    const size_t data = 12 + 2 + name + 1;  // the count, the name, the looped flag
+    const uint32_t len = uint8_t(d[data]) | uint8_t(d[data + 1]) << 8 | uint8_t(d[data + 2]) << 16;
+    d[data + 4 + len / 2] ^= 0x55;
+    return d;
+}
+
 // A 16-bit mono WAV of n silent samples.
 std::string wav(int n) {
     std::string fmt = "fmt " + le32(16) + le16(1) + le16(1) + le32(22050) + le32(44100) + le16(2) + le16(16);
@@ -126,8 +137,11 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"data/zelvan.dat", with_damaged_picture("data/zelvan.dat", "demo"), "", "'demo' is damaged"},
         {"data/zelvan.dat", list_file("VYSPIC2", {}, true).substr(0, 10), "", "ends too early"},
         {"data/zbrane.dat", std::string("VYSPIC2\0\xff\xff\xff\x7f", 12), "", "ends too early"},
-        {"data/dil0_zv.dxg", list_file("VYSWAV1", {{"a", wav(10)}, {"b", "RIFF...."}}, false), "",
+        {"data/dil0_zv.dxg", list_file("VYSWAV2", {{"a", wav(10)}, {"b", "RIFF...."}}, false), "",
          "not a WAV"},
+        // Found when the list loads, before the sound is decoded.
+        {"data/dil0_zv.dxg", with_damaged_sound("data/dil0_zv.dxg"), "", "sound 'kroky' is damaged"},
+        {"data/dil0_zv.dxg", list_file("VYSWAV1", {{"a", wav(10)}}, false), "", "not a list file"},
         {"data/intro.mp3", not_music, "", "no music"},
         {"levely/poz1.bmp", bmp(1, 1), "", "1 x 1"},
         {"levely/poz1.bmp", bmp(20000, 20000), "", "20000 x 20000"},
@@ -214,9 +228,9 @@ TEST(Sturdy, ABadWaveLeavesTheListAsItWasAndFreesWhatWasDecoded) {
     {
         auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
         plat::WaveList list("test");
-        list.load_bytes(bytes(list_file("VYSWAV1", {{"keep", wav(50)}}, false)), "good.dxg");
+        list.load_bytes(bytes(list_file("VYSWAV2", {{"keep", wav(50)}}, false)), "good.dxg");
         const std::string broken = "RIFF" + le32(20) + "WAVE" + "fmt " + le32(99) + "zz";
-        EXPECT_THROW(list.load_bytes(bytes(list_file("VYSWAV1", {{"a", wav(100)}, {"b", wav(200)}, {"c", broken}},
+        EXPECT_THROW(list.load_bytes(bytes(list_file("VYSWAV2", {{"a", wav(100)}, {"b", wav(200)}, {"c", broken}},
                                                      false)),
                                      "bad.dxg"),
                      plat::Error);
@@ -235,7 +249,7 @@ TEST(Sturdy, SoundsUsedOrDroppedWhileStillBeingConvertedAreSafe) {
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 40; ++i) many.push_back({"s" + std::to_string(i), wav(20000)});
-    const auto list_bytes = bytes(list_file("VYSWAV1", many, false));
+    const auto list_bytes = bytes(list_file("VYSWAV2", many, false));
     plat::start_audio();
     ASSERT_TRUE(plat::audio_active());
     {
@@ -258,7 +272,7 @@ TEST(Sturdy, ARestartedLoopFadesItsOldCopyOutAndStopEndsBoth) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::start_audio();
     ASSERT_TRUE(plat::audio_active());
-    std::string file = list_file("VYSWAV1", {{"loop", wav(20000)}}, false);
+    std::string file = list_file("VYSWAV2", {{"loop", wav(20000)}}, false);
     file[8 + 4 + 2 + 4] = 1;  // the looped flag
     auto count = [](Mix_Fading state) {
         int n = 0;

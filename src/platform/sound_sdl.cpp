@@ -18,6 +18,7 @@
 #include "error.h"
 #include "journal.h"
 #include "listfile.h"
+#include "ogg_pages.h"
 #include "sound.h"
 #include "system.h"
 
@@ -135,12 +136,13 @@ struct ChunkFree {
 };
 }  // namespace
 
-// Sounds are converted to the device's format (resampled to 44.1 kHz
-// stereo, the slow part of loading a list: about 0.1 ms a kilobyte) on a
-// worker thread, in list order, while the game starts or shows its loading
-// screen. The game waits only when it uses a sound before it is ready. Each
-// sound is checked on the game's thread first, so a list that cannot be
-// decoded is still refused when it is loaded.
+// Sounds (Ogg Vorbis streams, or WAV) are decoded and converted to the
+// device's format (resampled to 44.1 kHz stereo) on a worker thread, in list
+// order, while the game starts or shows its loading screen: SDL_mixer's
+// Mix_LoadWAV_RW reads both. The game waits only when it uses a sound
+// before it is ready. Each sound is checked on the game's thread first (a
+// WAV read whole, an Ogg stream's pages and checksums), so a damaged list
+// is still refused when it is loaded.
 struct WaveList::Impl {
     struct Item {
         std::string name;
@@ -267,13 +269,18 @@ void WaveList::load(const std::string& game_file) {
 }
 
 void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& path) {
-    std::vector<ListItem> raw = parse_list_file(data, path, "VYSWAV1", false);
+    std::vector<ListItem> raw = parse_list_file(data, path, "VYSWAV2", false);
     std::vector<Impl::Item> items;
     for (auto& r : raw) {
-        if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0 ||
-            std::memcmp(r.data.data() + 8, "WAVE", 4) != 0)
-            throw Error(path + ": sound '" + r.name + "' is not a WAV file");
-        if (audio_active()) {
+        if (is_ogg(r.data.data(), r.data.size())) {
+            // Decoding is the slow part: it waits for the conversion. The
+            // pages and their checksums are looked over now.
+            const std::string problem = ogg_vorbis_problem(r.data.data(), r.data.size());
+            if (!problem.empty()) throw Error(path + ": sound '" + r.name + "' is damaged: " + problem);
+        } else if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0 ||
+                   std::memcmp(r.data.data() + 8, "WAVE", 4) != 0) {
+            throw Error(path + ": sound '" + r.name + "' is not a WAV file or an Ogg Vorbis stream");
+        } else if (audio_active()) {
             // Read as the mixer will read it, without the conversion.
             SDL_AudioSpec format;
             Uint8* pcm = nullptr;

@@ -72,15 +72,29 @@ TEST_F(AudioBuild, WaveListHoldsEveryWaveInOrder) {
     EXPECT_EQ(items[1].name, "hum");
     EXPECT_TRUE(items[1].looped);
     for (const auto& it : items) {
+        ASSERT_GE(it.data.size(), 4u);
+        EXPECT_EQ(std::string(it.data.begin(), it.data.begin() + 4), "OggS") << it.name;
         int rate = 0;
-        auto pcm = wav_samples(it.wav, &rate);
+        auto pcm = item_samples(it.data, &rate);
         EXPECT_EQ(rate, 22050);
         EXPECT_FALSE(pcm.empty());
     }
-    EXPECT_EQ(wav_samples(items[1].wav).size(), 22050u);
+    // Exactly as long as built: a loop of one second is 22050 samples.
+    EXPECT_EQ(item_samples(items[1].data).size(), 22050u);
     auto mp3 = read_bytes(root / "game/data/intro.mp3");
     ASSERT_GT(mp3.size(), 1000u);
     EXPECT_EQ(mp3[0], 0xFF);
+}
+
+TEST_F(AudioBuild, AWaveThatVorbisWouldNotShrinkStaysWav) {
+    // Ten milliseconds: 484 bytes as WAV, several kilobytes of Vorbis headers.
+    write(assets / "sounds/t/bang.snd", "length 0.01\nlayer\nwave noise\nenv 0 0.005 0 0\n");
+    ASSERT_EQ(build("game", true), 0);
+    auto items = read_wave_list(read_bytes(list()));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::string(items[0].data.begin(), items[0].data.begin() + 4), "RIFF");
+    EXPECT_EQ(item_samples(items[0].data).size(), 221u);
+    EXPECT_EQ(std::string(items[1].data.begin(), items[1].data.begin() + 4), "OggS");
 }
 
 TEST_F(AudioBuild, SameSourcesGiveSameBytes) {
@@ -94,10 +108,18 @@ TEST_F(AudioBuild, RebuildsOnlyWhatIsOutOfDate) {
     ASSERT_EQ(build("game", true), 0);
     // Mark the outputs newer than every source: a build must leave them be.
     auto later = fs::last_write_time(assets / "catalogue.txt") + std::chrono::hours(1);
-    write(list(), "stale");
+    const std::string stale("VYSWAV2\0stale", 13);
+    write(list(), stale);
     fs::last_write_time(list(), later);
     ASSERT_EQ(build("game", true), 0);
-    EXPECT_EQ(read_bytes(list()), std::vector<uint8_t>({'s', 't', 'a', 'l', 'e'}));
+    EXPECT_EQ(read_bytes(list()), std::vector<uint8_t>(stale.begin(), stale.end()));
+    // A list of the version before is made again, however new.
+    write(list(), std::string("VYSWAV1\0stale", 13));
+    fs::last_write_time(list(), later);
+    ASSERT_EQ(build("game", true), 0);
+    EXPECT_EQ(read_wave_list(read_bytes(list())).size(), 2u);
+    write(list(), stale);
+    fs::last_write_time(list(), later);
     // A source edited after the output brings the rebuild.
     fs::last_write_time(assets / "sounds/t/hum.snd", later + std::chrono::hours(1));
     ASSERT_EQ(build("game", true), 0);
@@ -145,7 +167,7 @@ TEST_F(AudioBuild, MissingSoundsBecomePlaceholdersWithOneWarning) {
     auto items = read_wave_list(read_bytes(list()));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items[1].looped);  // the flag still comes from the catalogue
-    EXPECT_FALSE(wav_samples(items[1].wav).empty());
+    EXPECT_FALSE(item_samples(items[1].data).empty());
 }
 
 TEST_F(AudioBuild, BadDefinitionFailsNamingFileAndLine) {
@@ -162,7 +184,7 @@ TEST(WaveListFile, ReadsBackWhatWasWrittenAndRejectsDamage) {
     auto back = read_wave_list(bytes);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].name, "a");
-    EXPECT_EQ(wav_samples(back[0].wav), (std::vector<int16_t>{1, -2, 3}));
+    EXPECT_EQ(item_samples(back[0].data), (std::vector<int16_t>{1, -2, 3}));
     EXPECT_TRUE(back[1].looped);
     EXPECT_EQ(bytes.size(), 8 + 4 + (2 + 1 + 1 + 4 + 44 + 6) + (2 + 0 + 1 + 4 + 44));
 
@@ -170,7 +192,7 @@ TEST(WaveListFile, ReadsBackWhatWasWrittenAndRejectsDamage) {
     truncated.pop_back();
     EXPECT_THROW(read_wave_list(truncated), std::runtime_error);
     auto bad_magic = bytes;
-    bad_magic[6] = '2';
+    bad_magic[6] = '1';  // the version that held WAV only
     EXPECT_THROW(read_wave_list(bad_magic), std::runtime_error);
     auto bad_flag = bytes;
     bad_flag[8 + 4 + 2 + 1] = 7;

@@ -1,5 +1,5 @@
 // The mix of the game's own sounds and music, measured on what the data build
-// writes: every wave at its category's loudness (BS.1770 over its loudest
+// writes, decoded as the game decodes it: every wave at its category's loudness (BS.1770 over its loudest
 // 100 ms), under the peak ceiling, loops that start without a click, nothing
 // a 22050 Hz file cannot hold, guns in step with their flashes, creatures a
 // player can tell apart, and overlaps that fit the mixer's headroom.
@@ -110,7 +110,7 @@ Built build_game(bool with_music) {
             w.looped = items[i].looped;
             fs::path src = kAssets / "sounds" / wl.name / (w.name + ".snd");
             w.category = parse_sound(read_text(src), src.string()).category;
-            w.samples = to_float(wav_samples(items[i].wav));
+            w.samples = to_float(item_samples(items[i].data));  // as the game decodes it
             b.waves.push_back(std::move(w));
         }
     }

@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "audio/mp3.h"
 #include "audio/score.h"
 #include "audio/synth.h"
+#include "audio/vorbis.h"
 #include "audio/wavefile.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +23,14 @@ namespace audio {
 namespace {
 
 constexpr int kMusicRate = 44100;
-constexpr int kMusicKbps = 160;
+constexpr int kMusicKbps = 96;  // joint stereo; LAME low-passes at 15.1 kHz
+
+// Vorbis quality of the waves (q4), and the most a wave that needs more may
+// take before it is stored as WAV instead.
+constexpr float kWaveQuality = 0.4f;
+constexpr float kWaveQualityMost = 0.8f;
+// How close the decoded wave comes to the loudness it was built to (LU).
+constexpr double kDecodedLoudnessTolerance = 0.15;
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -57,6 +66,23 @@ bool up_to_date(const fs::path& out, const std::vector<fs::path>& sources) {
     return true;
 }
 
+// The first bytes of a file, empty when it cannot be read.
+std::vector<uint8_t> head_of(const fs::path& p, size_t n) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<uint8_t> b(n);
+    in.read(reinterpret_cast<char*>(b.data()), std::streamsize(n));
+    b.resize(size_t(in.gcount()));
+    return b;
+}
+
+// The bit rate of an MP3's first frame (kbit/s, MPEG-1 Layer III), 0 if none.
+int mp3_kbps(const fs::path& p) {
+    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    std::vector<uint8_t> h = head_of(p, 4);
+    if (h.size() < 4 || h[0] != 0xFF || (h[1] & 0xFE) != 0xFA) return 0;
+    return kbps[h[2] >> 4];
+}
+
 // What every output depends on: the catalogue and, if known, the tool.
 std::vector<fs::path> common_sources(const Options& opt) {
     std::vector<fs::path> s{fs::path(opt.assets_dir) / "catalogue.txt"};
@@ -70,6 +96,79 @@ fs::path sound_path(const Options& opt, const catalogue::WaveList& wl, const cat
 
 fs::path levels_path(const Options& opt) {
     return fs::path(opt.assets_dir) / "sounds" / "levels.txt";
+}
+
+std::vector<int16_t> render_checked(const SoundDef& def, bool looped, const fs::path& p) {
+    std::vector<int16_t> pcm = to_pcm16(render_sound(def, looped, kWaveRate));
+    int top = 0;
+    for (int16_t v : pcm) top = std::max(top, std::abs(int(v)));
+    double top_db = dbfs(top / 32767.0);
+    if (top_db > kPeakCeilingDbfs + 0.05) {
+        char msg[160];
+        std::snprintf(msg, sizeof msg,
+                      ": peaks at %.1f dBFS, over the ceiling of %.0f dBFS; "
+                      "soften its attack or lower its loudness",
+                      top_db, kPeakCeilingDbfs);
+        throw std::runtime_error(p.string() + msg);
+    }
+    return pcm;
+}
+
+std::vector<float> to_float(const std::vector<int16_t>& pcm) {
+    std::vector<float> f(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) f[i] = pcm[i] / 32767.0f;
+    return f;
+}
+
+// A wave as the game will store it: an Ogg Vorbis stream, unless WAV is
+// smaller. What the game decodes is held to what the wave was built to: its
+// length exactly, its loudness, the peak ceiling and, for a loop, a start
+// near zero and a seam no steeper than the steepest step inside it. Coding
+// noise can lift a transient's peak or a noisy sound's loudness a little: the
+// wave is then rendered again with its limit or loudness set off by what the
+// coding added; a loop whose start or seam suffers is coded at a higher
+// quality. A wave that cannot be coded right is stored as WAV.
+std::vector<uint8_t> encode_wave(const SoundDef& def, bool looped, const fs::path& p) {
+    const std::vector<int16_t> first = render_checked(def, looped, p);
+    std::vector<uint8_t> wav = make_wav(first, kWaveRate);
+    // A sound set by its peak alone (a placeholder) has no loudness to hold.
+    const bool has_loudness = !std::isnan(def.loudness);
+    const double want = loudest_lufs(to_float(first), kWaveRate, looped);
+    SoundDef d = def;
+    if (d.limit <= 0) d.limit = std::pow(10.0, (kPeakCeilingDbfs - 0.5) / 20.0);
+    std::vector<int16_t> pcm = first;
+    float quality = kWaveQuality;
+    for (int round = 0; round < 12; ++round) {
+        std::vector<uint8_t> ogg = encode_vorbis(pcm, kWaveRate, quality);
+        if (ogg.size() >= wav.size()) return wav;
+        const std::vector<float> x = to_float(vorbis_samples(ogg));
+        if (x.size() != pcm.size())
+            throw std::runtime_error(p.string() + ": decodes to " + std::to_string(x.size()) + " samples instead of " +
+                                     std::to_string(pcm.size()));
+        const double off = has_loudness ? loudest_lufs(x, kWaveRate, looped) - want : 0;
+        const double over = dbfs(peak(x)) - kPeakCeilingDbfs;
+        bool loop_ok = true;
+        if (looped) {
+            float step = 0;
+            for (size_t i = 1; i < x.size(); ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
+            loop_ok = std::fabs(x.front()) <= 0.01f && std::fabs(x.front() - x.back()) <= step;
+        }
+        const bool loud_ok = std::fabs(off) <= kDecodedLoudnessTolerance;
+        if (loud_ok && over <= 0 && loop_ok) return ogg;
+        if (!loop_ok) {
+            if (quality + 0.05f >= kWaveQualityMost) break;
+            quality += 0.1f;
+            continue;
+        }
+        if (!loud_ok) d.loudness -= off;
+        if (over > 0) {
+            const double lower = std::pow(10.0, -(over + 0.05) / 20.0);
+            if (has_loudness) d.limit *= lower;  // the limiter holds the peaks, the loudness stays
+            else d.level *= lower;
+        }
+        pcm = render_checked(d, looped, p);
+    }
+    return wav;
 }
 
 void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
@@ -87,7 +186,9 @@ void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
             missing.push_back(w.name);
         }
     }
-    if (up_to_date(out, sources)) return;
+    // A list of an older version is made again whatever its date.
+    const std::vector<uint8_t> magic = wave_list_magic();
+    if (up_to_date(out, sources) && head_of(out, magic.size()) == magic) return;
     if (!missing.empty()) {
         std::string names;
         for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
@@ -107,22 +208,10 @@ void build_wave_list(const catalogue::WaveList& wl, const Options& opt) {
                      "category '" + def.category + "' is not in " + lp.string());
             def.loudness = c->second;
         }
-        std::vector<int16_t> pcm = to_pcm16(render_sound(def, w.looped, kWaveRate));
-        int top = 0;
-        for (int16_t v : pcm) top = std::max(top, std::abs(int(v)));
-        double top_db = dbfs(top / 32767.0);
-        if (top_db > kPeakCeilingDbfs + 0.05) {
-            char msg[160];
-            std::snprintf(msg, sizeof msg,
-                          ": peaks at %.1f dBFS, over the ceiling of %.0f dBFS; "
-                          "soften its attack or lower its loudness",
-                          top_db, kPeakCeilingDbfs);
-            throw std::runtime_error(p.string() + msg);
-        }
         WaveItem it;
         it.name = w.name;
         it.looped = w.looped;
-        it.wav = make_wav(pcm, kWaveRate);
+        it.data = encode_wave(def, w.looped, p);
         items.push_back(std::move(it));
     }
     write_file(out, make_wave_list(items));
@@ -136,7 +225,7 @@ void build_music(const catalogue::Catalogue& cat, const Options& opt) {
     if (!have && opt.strict) throw std::runtime_error(src.string() + ": missing score");
     std::vector<fs::path> sources = common_sources(opt);
     sources.push_back(src);
-    if (up_to_date(out, sources)) return;
+    if (up_to_date(out, sources) && mp3_kbps(out) == kMusicKbps) return;  // the rate changes with the tool
     if (!have)
         std::cerr << "vysadek-data: warning: " << src.string()
                   << " missing, placeholder music used\n";

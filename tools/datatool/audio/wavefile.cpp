@@ -1,5 +1,7 @@
 #include "audio/wavefile.h"
 
+#include "audio/vorbis.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -47,7 +49,7 @@ struct Reader {
     }
 };
 
-constexpr char kMagic[8] = {'V', 'Y', 'S', 'W', 'A', 'V', '1', '\0'};
+constexpr char kMagic[8] = {'V', 'Y', 'S', 'W', 'A', 'V', '2', '\0'};
 
 }  // namespace
 
@@ -72,6 +74,8 @@ std::vector<uint8_t> make_wav(const std::vector<int16_t>& pcm, int rate) {
     return b;
 }
 
+std::vector<uint8_t> wave_list_magic() { return {kMagic, kMagic + 8}; }
+
 std::vector<uint8_t> make_wave_list(const std::vector<WaveItem>& items) {
     std::vector<uint8_t> b;
     for (char c : kMagic) b.push_back(uint8_t(c));
@@ -80,8 +84,8 @@ std::vector<uint8_t> make_wave_list(const std::vector<WaveItem>& items) {
         put16(b, uint16_t(it.name.size()));
         b.insert(b.end(), it.name.begin(), it.name.end());
         b.push_back(it.looped ? 1 : 0);
-        put32(b, uint32_t(it.wav.size()));
-        b.insert(b.end(), it.wav.begin(), it.wav.end());
+        put32(b, uint32_t(it.data.size()));
+        b.insert(b.end(), it.data.begin(), it.data.end());
     }
     return b;
 }
@@ -99,7 +103,7 @@ std::vector<WaveItem> read_wave_list(const std::vector<uint8_t>& bytes) {
         it.looped = flag == 1;
         uint32_t len = r.u32();
         r.need(len);
-        it.wav.assign(bytes.begin() + long(r.pos), bytes.begin() + long(r.pos + len));
+        it.data.assign(bytes.begin() + long(r.pos), bytes.begin() + long(r.pos + len));
         r.pos += len;
         items.push_back(std::move(it));
     }
@@ -123,6 +127,11 @@ std::vector<int16_t> wav_samples(const std::vector<uint8_t>& wav, int* rate) {
     for (auto& s : pcm) s = int16_t(r.u16());
     if (rate) *rate = int(hz);
     return pcm;
+}
+
+std::vector<int16_t> item_samples(const std::vector<uint8_t>& data, int* rate) {
+    if (data.size() >= 4 && std::memcmp(data.data(), "OggS", 4) == 0) return vorbis_samples(data, rate);
+    return wav_samples(data, rate);
 }
 
 }  // namespace audio
