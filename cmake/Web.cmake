@@ -12,10 +12,46 @@ set_target_properties(vysadek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VYSADEK_WEB_
 # keeps the progress in the browser's own storage (--progress), so the
 # packed progress file is never written.
 add_dependencies(vysadek game_data)
+
+# The fonts go in cut down to the letters a page can draw (Latin with every
+# Czech letter, Greek and Cyrillic for key names, dashes, quotes, arrows),
+# with their hinting and layout tables, so each letter is drawn as from the
+# whole font: 1 MB less to download. fonttools' pyftsubset does it
+# (Debian: fonttools). Both licences allow it; they go along.
+find_program(VYSADEK_PYFTSUBSET pyftsubset REQUIRED)
+set(VYSADEK_WEB_FONTS ${CMAKE_BINARY_DIR}/web-fonts)
+set(_vysadek_web_fonts)
+foreach(font DejaVuSans Roboto-Black)
+  set(out ${VYSADEK_WEB_FONTS}/${font}.ttf)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VYSADEK_WEB_FONTS}
+    COMMAND ${VYSADEK_PYFTSUBSET} ${VYSADEK_DATA_FROM}/data/fonts/${font}.ttf
+            --output-file=${out} --layout-features=* --glyph-names --notdef-outline
+            --name-IDs=* --name-languages=* --hinting --drop-tables+=FFTM
+            --unicodes=U+0020-007E,U+00A0-017F,U+0370-03FF,U+0400-04FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2195,U+2212
+    DEPENDS ${VYSADEK_DATA_FROM}/data/fonts/${font}.ttf
+    COMMENT "The web edition's font ${font}, cut down"
+    VERBATIM)
+  list(APPEND _vysadek_web_fonts ${out})
+endforeach()
+foreach(licence LICENSE-DejaVu.txt LICENSE-Roboto.txt)
+  add_custom_command(OUTPUT ${VYSADEK_WEB_FONTS}/${licence}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VYSADEK_DATA_FROM}/data/fonts/${licence} ${VYSADEK_WEB_FONTS}/${licence}
+    DEPENDS ${VYSADEK_DATA_FROM}/data/fonts/${licence}
+    VERBATIM)
+  list(APPEND _vysadek_web_fonts ${VYSADEK_WEB_FONTS}/${licence})
+endforeach()
+add_custom_target(web_fonts DEPENDS ${_vysadek_web_fonts})
+add_dependencies(vysadek web_fonts)
+# The packed data is made when the program is linked: a new font links anew.
+set_property(TARGET vysadek APPEND PROPERTY LINK_DEPENDS ${_vysadek_web_fonts})
+
 target_link_options(vysadek PRIVATE
   "SHELL:--preload-file ${VYSADEK_GAME_DIR}/data@/data"
   "SHELL:--preload-file ${VYSADEK_GAME_DIR}/levely@/levely"
+  "SHELL:--preload-file ${VYSADEK_WEB_FONTS}@/data/fonts"
   "SHELL:--exclude-file *.tmp"
+  "SHELL:--exclude-file ${VYSADEK_GAME_DIR}/data/fonts/*"
   # The levels' pictures and sounds, unpacked, need more than the first
   # 16 MB.
   -sALLOW_MEMORY_GROWTH=1
