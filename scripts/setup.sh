@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 # desktop-file-utils, dpkg-dev, file, lintian; the window's class under Xvfb:
 # xvfb, x11-utils). README lists them.
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
-          libsdl2-image-dev libzstd-dev librsvg2-dev libmp3lame-dev libvorbis-dev libogg-dev help2man
+          libsdl2-image-dev libzstd-dev libwebp-dev librsvg2-dev libmp3lame-dev libvorbis-dev libogg-dev
+          help2man
           fonts-roboto-unhinted fonts-dejavu-core
           libgtest-dev appstream desktop-file-utils dpkg-dev file lintian xvfb x11-utils)
 

@@ -23,22 +23,62 @@ struct Straight {
 
 std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
+// An item's data: its size, how it is packed, the unpacked pixels'
+// checksum, the packed pixels.
+std::string item_data(uint32_t w, uint32_t h, plat::PictureCodec codec, uint32_t crc, const std::string& packed) {
+    return le32(w) + le32(h) + char(codec) + le32(crc) + packed;
+}
+
+std::string zstd_item(uint32_t w, uint32_t h, const std::vector<uint32_t>& stored) {
+    std::string packed(ZSTD_compressBound(stored.size() * 4), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), stored.data(), stored.size() * 4, 3));
+    return item_data(w, h, plat::PictureCodec::zstd, plat::picture_crc32(stored.data(), stored.size() * 4),
+                     packed);
+}
+
+// A list file of the given items (name, transparent, key, data).
+struct Item {
+    std::string name;
+    bool transparent;
+    uint32_t key;
+    std::string data;
+};
+std::string list_of(const std::vector<Item>& items) {
+    std::string s(plat::picture_list_magic, 8);
+    s += le32(uint32_t(items.size()));
+    for (const Item& it : items) {
+        s += {char(it.name.size()), '\0'};
+        s += it.name;
+        s += char(it.transparent ? 1 : 0);
+        s += {char(it.key >> 16), char(it.key >> 8), char(it.key)};
+        s += le32(uint32_t(it.data.size())) + it.data;
+    }
+    return s;
+}
+
 // A list file of one picture w x h, stored as the data tool stores it.
 std::string one_picture_list(const std::string& name, int w, int h, const std::vector<Straight>& px,
                              bool transparent, uint32_t key) {
     std::vector<uint32_t> stored;
     for (const Straight& p : px) stored.push_back(plat::stored_pixel(p.r, p.g, p.b, p.a, transparent, key));
-    std::string packed(ZSTD_compressBound(stored.size() * 4), '\0');
-    packed.resize(ZSTD_compress(packed.data(), packed.size(), stored.data(), stored.size() * 4, 3));
-    const std::string data = le32(uint32_t(w)) + le32(uint32_t(h)) + packed;
-    std::string s(plat::picture_list_magic, 8);
-    s += le32(1);
-    s += {char(name.size()), '\0'};
-    s += name;
-    s += char(transparent ? 1 : 0);
-    s += {char(key >> 16), char(key >> 8), char(key)};
-    return s + le32(uint32_t(data.size())) + data;
+    return list_of({{name, transparent, key, zstd_item(uint32_t(w), uint32_t(h), stored)}});
 }
+
+// A 4 x 3 picture as the data tool packs it as lossless WebP (exact), and
+// its stored pixels: opaque, partly clear, and colours under zero alpha,
+// which must come back as they are.
+const uint32_t webp_pixels[12] = {0xFF000000, 0xFFFFFFFF, 0x80800000, 0x00123456, 0xFF0A141E, 0x40102030,
+                                  0x00000000, 0xFF00FF00, 0x01010101, 0xFE7F0080, 0x00FFFFFF, 0xFF808080};
+const std::string webp_4x3(
+    "\x52\x49\x46\x46\x64\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c"
+    "\x57\x00\x00\x00\x2f\x03\x80\x00\x10\x5f\x60\xa6\x61\x9a\x86\x9b"
+    "\x0f\x04\x23\x70\x9e\x66\x43\x6d\xdb\x36\x8c\x9c\x9e\x63\xf3\xff"
+    "\x18\x35\x6d\x1b\x41\x51\x21\x74\xbf\xf5\x45\x79\xcc\xcf\x20\xdb"
+    "\x48\x1b\xda\xa1\x9d\xd9\x93\xdd\x07\x00\xf0\x0f\xf0\x0f\xa0\x4c"
+    "\x66\x63\x2e\xa7\x96\x77\xb7\x9b\x70\x5c\x41\x16\x60\xa2\x32\x85"
+    "\xc9\x25\xd1\x9d\x41\xd0\x11\xfd\x0f\x1b\x76\x00",
+    108);
+const uint32_t webp_crc = plat::picture_crc32(webp_pixels, sizeof webp_pixels);
 
 struct ListFixture : testing::Test {
     GameDir dir;
@@ -102,4 +142,59 @@ TEST_F(PictureListTest, APictureIsUnpackedOnlyWhenSomeOfItIsOnTheScreen) {
     EXPECT_EQ(list.find("red").w, 4);
     EXPECT_EQ(list.unpacked(), 1u);
     EXPECT_THROW(list.draw("blue", 5000, 0), plat::Error);
+}
+
+TEST_F(PictureListTest, AListMixingBothCodecsUnpacksEveryPixelAsStored) {
+    std::vector<uint32_t> zstd_pixels;
+    for (uint32_t i = 0; i < 5 * 2; ++i) zstd_pixels.push_back(i * 0x01020304u);  // zero alpha too
+    load(list_of({{"z", true, 0xFFFFFF, zstd_item(5, 2, zstd_pixels)},
+                  {"w", false, 0, item_data(4, 3, plat::PictureCodec::webp, webp_crc, webp_4x3)}}));
+    const plat::Picture& z = list.find("z");
+    EXPECT_EQ(z.argb, plat::Pixels(zstd_pixels.begin(), zstd_pixels.end()));
+    const plat::Picture& w = list.find("w");
+    ASSERT_EQ(w.w, 4);
+    ASSERT_EQ(w.h, 3);
+    EXPECT_EQ(w.argb, plat::Pixels(std::begin(webp_pixels), std::end(webp_pixels)));
+}
+
+TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture) {
+    std::string turned = webp_4x3;
+    turned[60] = char(turned[60] ^ 0x10);
+    struct Case {
+        const char* what;
+        std::string data;
+        bool at_load;         // refused when the list loads, else when first drawn
+        const char* message;  // after "t.dat: picture 'w' "
+    } cases[] = {
+        {"a header larger than the WebP", item_data(4, 4, plat::PictureCodec::webp, webp_crc, webp_4x3), true,
+         "is damaged (its pixels do not fill 4 x 4)"},
+        {"a header narrower than the WebP", item_data(3, 3, plat::PictureCodec::webp, webp_crc, webp_4x3), true,
+         "is damaged (its pixels do not fill 3 x 3)"},
+        {"a WebP cut short", item_data(4, 3, plat::PictureCodec::webp, webp_crc, webp_4x3.substr(0, 60)), false,
+         "is damaged (its pixels cannot be unpacked)"},
+        {"a byte of the WebP turned", item_data(4, 3, plat::PictureCodec::webp, webp_crc, turned), false,
+         "is damaged"},
+        {"pixels other than the checksummed ones",
+         item_data(4, 3, plat::PictureCodec::webp, webp_crc ^ 1, webp_4x3), false,
+         "is damaged (its pixels do not match their checksum)"},
+        {"an unknown codec", item_data(4, 3, plat::PictureCodec(2), webp_crc, webp_4x3), true,
+         "is packed in a way this game does not know (codec 2)"},
+        {"a WebP marked as zstd", item_data(4, 3, plat::PictureCodec::zstd, webp_crc, webp_4x3), true,
+         "is damaged (its pixels do not fill 4 x 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        try {
+            load(list_of({{"w", false, 0, c.data}}));
+            EXPECT_FALSE(c.at_load) << "loaded";
+            list.find("w");
+        } catch (const plat::Error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("t.dat: picture 'w' " + std::string(c.message)), std::string::npos) << error;
+        if (!c.at_load) {
+            EXPECT_EQ(list.unpacked(), 0u);
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include "levels/levels.h"
 #include "platform/bitmap.h"
 #include "platform/error.h"
+#include "platform/picture_format.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "support.h"
@@ -51,11 +52,12 @@ std::string list_file(const char* magic, const std::vector<std::pair<std::string
     return s;
 }
 
-// A picture list item's data: its size, then packed pixels.
-std::string picture(uint32_t w, uint32_t h, const std::string& pixels) {
+// A picture list item's data: its size, the codec (zstd), the pixels'
+// checksum, then packed pixels.
+std::string picture(uint32_t w, uint32_t h, const std::string& pixels, char codec = 0) {
     std::string packed(ZSTD_compressBound(pixels.size()), '\0');
     packed.resize(ZSTD_compress(packed.data(), packed.size(), pixels.data(), pixels.size(), 1));
-    return le32(w) + le32(h) + packed;
+    return le32(w) + le32(h) + codec + le32(plat::picture_crc32(pixels.data(), pixels.size())) + packed;
 }
 
 // The built list with one byte in the middle of picture `name`'s packed
@@ -65,7 +67,7 @@ std::string with_damaged_picture(const std::string& list, const std::string& nam
     const size_t at = d.find(le16(uint32_t(name.size())) + name);
     const size_t data = at + 2 + name.size() + 4;  // the flag and key, then the length
     const uint32_t len = uint8_t(d[data]) | uint8_t(d[data + 1]) << 8 | uint8_t(d[data + 2]) << 16;
-    d[data + 4 + 8 + len / 2] ^= 0x55;
+    d[data + 4 + plat::picture_header_size + (len - plat::picture_header_size) / 2] ^= 0x55;
     return d;
 }
 
@@ -127,16 +129,18 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"data/zelvan.dat", "<dir>", "", "not a file"},
         {"data/dil0_zv.dxg", "<dir>", "", "not a file"},
         {"data/intro.mp3", "<dir>", "", "not a file"},
-        {"data/zbrane.dat", list_file("VYSPIC2", {}, true), "", "no items"},
-        {"data/zbrane.dat", list_file("VYSPIC1", {{"x", "junk"}}, true), "", "not a list file"},
-        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", "junk"}}, true), "", "has no size"},
-        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", picture(20000, 1, "")}}, true), "", "20000 x 1"},
-        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", picture(2, 2, "abc")}}, true), "", "do not fill 2 x 2"},
-        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", le32(1) + le32(1) + "junk"}}, true), "", "do not fill"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {}, true), "", "no items"},
+        {"data/zbrane.dat", list_file("VYSPIC2", {{"x", "junk"}}, true), "", "not a list file"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x", "junk"}}, true), "", "has no size"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x", picture(20000, 1, "")}}, true), "", "20000 x 1"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x", picture(2, 2, "abc")}}, true), "", "do not fill 2 x 2"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x", le32(1) + le32(1) + '\0' + le32(0) + "junk"}}, true), "", "do not fill"},
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x", picture(2, 2, "abcdefghijklmnop", 7)}}, true), "",
+         "picture 'x' is packed in a way this game does not know (codec 7)"},
         // Found when the title is first drawn, not when the list is read.
         {"data/zelvan.dat", with_damaged_picture("data/zelvan.dat", "demo"), "", "'demo' is damaged"},
-        {"data/zelvan.dat", list_file("VYSPIC2", {}, true).substr(0, 10), "", "ends too early"},
-        {"data/zbrane.dat", std::string("VYSPIC2\0\xff\xff\xff\x7f", 12), "", "ends too early"},
+        {"data/zelvan.dat", list_file("VYSPIC3", {}, true).substr(0, 10), "", "ends too early"},
+        {"data/zbrane.dat", std::string("VYSPIC3\0\xff\xff\xff\x7f", 12), "", "ends too early"},
         {"data/dil0_zv.dxg", list_file("VYSWAV2", {{"a", wav(10)}, {"b", "RIFF...."}}, false), "",
          "not a WAV"},
         // Found when the list loads, before the sound is decoded.
@@ -147,10 +151,10 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         {"levely/poz1.bmp", bmp(20000, 20000), "", "20000 x 20000"},
         {"levely/poz1.bmp", "BM", "", "not a BMP"},
         {"levely/poz4_1.bmp", bmp(1024, -768, 0), "--level 4", "cut short"},
-        // 16384 x 16384 in a 21-byte item whose frame claims 1 GiB: refused
+        // 16384 x 16384 in a 26-byte item whose frame claims 1 GiB: refused
         // when the list loads, before anything is reserved for it.
         {"data/zbrane.dat",
-         list_file("VYSPIC2", {{"huge", le32(16384) + le32(16384) + std::string("\x28\xb5\x2f\xfd\x84\0\0\0\x40\0\0\0\0", 13)}}, true),
+         list_file("VYSPIC3", {{"huge", le32(16384) + le32(16384) + std::string(5, '\0') + std::string("\x28\xb5\x2f\xfd\x84\0\0\0\x40\0\0\0\0", 13)}}, true),
          "", "picture 'huge' claims 16384 x 16384 pixels"},
         {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
     };

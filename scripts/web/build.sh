@@ -22,7 +22,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cross_build_start scripts/web/deps.sh
 
 echo "Building the game for the web (build-web/web/)"
-# pkg-config (zstd) looks at the web libraries only.
+# pkg-config (zstd, libwebp's decoder) looks at the web libraries only.
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p build-web
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \

@@ -20,7 +20,8 @@ jobs=${VYSADEK_JOBS:-2}
 
 # name=version, as Debian 12 ships them.
 packages=(libzstd=1.5.4 libsdl2=2.26.5 freetype=2.12.1 harfbuzz=6.0.0
-          libsdl2-ttf=2.20.1 libsdl2-mixer=2.6.2 libsdl2-image=2.6.3)
+          libsdl2-ttf=2.20.1 libsdl2-mixer=2.6.2 libsdl2-image=2.6.3
+          libwebp=1.2.4)
 
 command -v emcc >/dev/null || { echo "emcc is missing (Debian: emscripten)" >&2; exit 1; }
 # emcc's optimising link runs Debian's acorn through node.
@@ -92,10 +93,11 @@ build harfbuzz 6.0.0 -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
 
 build libsdl2-ttf 2.20.1 -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 
-# Sounds are WAV, music MP3 through the mixer's own dr_mp3; nothing else.
+# Sounds are Ogg Vorbis through the mixer's own stb_vorbis, music MP3 through
+# its dr_mp3; nothing else.
 build libsdl2-mixer 2.6.2 -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF
 
 # PNG only (screenshots), through stb_image and miniz.
@@ -106,6 +108,41 @@ build libsdl2-image 2.6.3 -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 
+# Pictures: libwebp's decoder library alone (the game only unpacks them), so
+# only that target is built, and installed by hand: its own install step wants
+# the encoder, the demuxer and the tools too.
+build_webp_decoder() {
+  local src
+  src=$(srcdir libwebp 1.2.4)
+  echo "Building libwebp 1.2.4 (decoder) for the web"
+  emcmake cmake -S "$src" -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -B "$work/libwebp" \
+    -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+    -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF -DWEBP_NEAR_LOSSLESS=OFF -DWEBP_ENABLE_SIMD=OFF \
+    >"$work/libwebp.configure.log" 2>&1 || { tail -40 "$work/libwebp.configure.log" >&2; exit 1; }
+  cmake --build "$work/libwebp" --target webpdecoder -j "$jobs" >"$work/libwebp.build.log" 2>&1 ||
+    { tail -40 "$work/libwebp.build.log" >&2; exit 1; }
+  install -D -m 644 "$work/libwebp/libwebpdecoder.a" "$prefix/lib/libwebpdecoder.a"
+  install -D -m 644 -t "$prefix/include/webp" "$src/src/webp/decode.h" "$src/src/webp/types.h"
+  # Its own libwebpdecoder.pc carries a stray message in Libs.private.
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/libwebpdecoder.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: libwebpdecoder
+Description: Library for the WebP graphics format (decode only)
+Version: 1.2.4
+Cflags: -I\${includedir}
+Libs: -L\${libdir} -lwebpdecoder
+Libs.private: -lm
+PC
+}
+build_webp_decoder
+
 # The licences of what goes into the page's program.
 mkdir -p "$prefix/licences"
 cp "$(srcdir libsdl2 2.26.5)/LICENSE.txt" "$prefix/licences/SDL2.txt"
@@ -115,6 +152,7 @@ cp "$(srcdir libsdl2-image 2.6.3)/LICENSE.txt" "$prefix/licences/SDL2_image.txt"
 cp "$(srcdir freetype 2.12.1)/docs/FTL.TXT" "$prefix/licences/FreeType.txt"
 cp "$(srcdir harfbuzz 6.0.0)/COPYING" "$prefix/licences/HarfBuzz.txt"
 cp "$(srcdir libzstd 1.5.4)/LICENSE" "$prefix/licences/zstd.txt"
+cp "$(srcdir libwebp 1.2.4)/COPYING" "$prefix/licences/libwebp.txt"
 
 rm -rf "$work"
 date -u +%FT%TZ >"$stamp"

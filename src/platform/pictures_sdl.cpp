@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <webp/decode.h>
 #include <zstd.h>
 
 #include <cstring>
@@ -40,13 +41,25 @@ std::string picture_header_problem(const std::vector<uint8_t>& d) {
     if (w == 0 || h == 0 || w > max_picture_side || h > max_picture_side || uint64_t(w) * h > max_picture_pixels)
         return "claims " + std::to_string(w) + " x " + std::to_string(h) +
                " pixels, more than any picture the game draws (at most 1024 x 768 pixels)";
-    // The frame says how much it unpacks to, so a picture whose pixels do not
-    // fill its size is refused before anything is reserved for it.
-    const unsigned long long content =
-        ZSTD_getFrameContentSize(d.data() + picture_header_size, d.size() - picture_header_size);
-    if (content != uint64_t(w) * h * 4)
-        return "is damaged (its pixels do not fill " + std::to_string(w) + " x " + std::to_string(h) + ")";
-    return "";
+    // Both ways of packing say how much they unpack to, so a picture whose
+    // pixels do not fill its size is refused before anything is reserved
+    // for it.
+    const uint8_t* packed = d.data() + picture_header_size;
+    const size_t packed_size = d.size() - picture_header_size;
+    const std::string not_filled = "is damaged (its pixels do not fill " + std::to_string(w) + " x " +
+                                   std::to_string(h) + ")";
+    switch (PictureCodec(d[8])) {
+        case PictureCodec::zstd:
+            if (ZSTD_getFrameContentSize(packed, packed_size) != uint64_t(w) * h * 4) return not_filled;
+            return "";
+        case PictureCodec::webp: {
+            int ww = 0, wh = 0;
+            if (!WebPGetInfo(packed, packed_size, &ww, &wh) || uint32_t(ww) != w || uint32_t(wh) != h)
+                return not_filled;
+            return "";
+        }
+    }
+    return "is packed in a way this game does not know (codec " + std::to_string(d[8]) + ")";
 }
 
 std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& path) {
@@ -59,14 +72,27 @@ std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& p
     p->transparent = it.flag;
     p->key = it.key;
     p->argb.resize(size_t(p->w) * size_t(p->h));
-    // One context serves every picture: the game unpacks on its own thread only.
-    static ZSTD_DCtx* dctx = ZSTD_createDCtx();
-    if (!dctx) throw Error("out of memory unpacking " + path);
     const size_t bytes = p->argb.size() * 4;
-    const size_t got = ZSTD_decompressDCtx(dctx, p->argb.data(), bytes, it.data.data() + picture_header_size,
-                                           it.data.size() - picture_header_size);
-    if (ZSTD_isError(got) || got != bytes)
-        throw Error(path + ": picture '" + it.name + "' is damaged (its pixels cannot be unpacked)");
+    const uint8_t* packed = it.data.data() + picture_header_size;
+    const size_t packed_size = it.data.size() - picture_header_size;
+    const std::string damaged = path + ": picture '" + it.name + "' is damaged";
+    if (PictureCodec(it.data[8]) == PictureCodec::zstd) {
+        // One context serves every picture: the game unpacks on its own thread only.
+        static ZSTD_DCtx* dctx = ZSTD_createDCtx();
+        if (!dctx) throw Error("out of memory unpacking " + path);
+        // The frame's own checksum is checked as it unpacks.
+        const size_t got = ZSTD_decompressDCtx(dctx, p->argb.data(), bytes, packed, packed_size);
+        if (ZSTD_isError(got) || got != bytes) throw Error(damaged + " (its pixels cannot be unpacked)");
+    } else {
+        // A stored pixel 0xAARRGGBB is, little-endian, the bytes B, G, R, A:
+        // WebP's BGRA, unpacked straight into the picture (not premultiplied
+        // again: the stored colours already are).
+        if (!WebPDecodeBGRAInto(packed, packed_size, reinterpret_cast<uint8_t*>(p->argb.data()), bytes, p->w * 4))
+            throw Error(damaged + " (its pixels cannot be unpacked)");
+        // WebP carries no checksum: a damaged bitstream may still unpack.
+        if (picture_crc32(p->argb.data(), bytes) != le32(it.data, 9))
+            throw Error(damaged + " (its pixels do not match their checksum)");
+    }
     find_runs(*p);
     return p;
 }

@@ -2,6 +2,7 @@
 // wrote: picture lists, terrain bitmaps, the progress file, review pictures.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <webp/decode.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "picture_format.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -54,6 +57,7 @@ struct Item {
     int transparent = -1;
     int key[3] = {-1, -1, -1};
     Pixels px;  // as stored: premultiplied, bytes r, g, b, a
+    int codec = -1;
 };
 
 // Reads a picture list as the game does; fails the test on a malformed file.
@@ -62,7 +66,7 @@ std::vector<Item> read_piclist(const fs::path& p) {
     std::vector<Item> items;
     EXPECT_GE(d.size(), 12u);
     if (d.size() < 12) return items;
-    EXPECT_EQ(d.substr(0, 8), std::string("VYSPIC2\0", 8));
+    EXPECT_EQ(d.substr(0, 8), std::string("VYSPIC3\0", 8));
     uint32_t n = u32(d, 8);
     size_t pos = 12;
     for (uint32_t i = 0; i < n; ++i) {
@@ -77,8 +81,20 @@ std::vector<Item> read_piclist(const fs::path& p) {
         it.px.height = static_cast<int>(u32(d, pos + 12));
         const size_t count = static_cast<size_t>(it.px.width) * static_cast<size_t>(it.px.height);
         std::vector<uint32_t> argb(count);
-        const size_t got = ZSTD_decompress(argb.data(), count * 4, d.data() + pos + 16, plen - 8);
-        EXPECT_EQ(got, count * 4) << it.name << ": " << (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short");
+        EXPECT_GE(plen, 13u) << it.name;
+        it.codec = static_cast<uint8_t>(d.at(pos + 16));
+        const uint8_t* packed = reinterpret_cast<const uint8_t*>(d.data()) + pos + 21;
+        const size_t packed_size = plen - 13;
+        if (it.codec == 0) {
+            const size_t got = ZSTD_decompress(argb.data(), count * 4, packed, packed_size);
+            EXPECT_EQ(got, count * 4) << it.name << ": " << (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short");
+        } else {
+            EXPECT_EQ(it.codec, 1) << it.name;
+            EXPECT_TRUE(WebPDecodeBGRAInto(packed, packed_size, reinterpret_cast<uint8_t*>(argb.data()), count * 4,
+                                           it.px.width * 4))
+                << it.name;
+        }
+        EXPECT_EQ(plat::picture_crc32(argb.data(), count * 4), u32(d, pos + 17)) << it.name;
         for (uint32_t v : argb)
             for (int shift : {16, 8, 0, 24}) it.px.rgba.push_back(static_cast<uint8_t>(v >> shift));
         pos += 8 + plen;
@@ -277,6 +293,12 @@ TEST_F(DataTool, PictureListRoundTrips) {
         EXPECT_EQ(it.px.width, want[i].width);
         EXPECT_EQ(it.px.height, want[i].height);
     }
+    // Each picture is packed the smaller way: a flat 4 x 3 by zstd, whose
+    // frame is shorter than WebP's headers; the drawn, worded backdrop as
+    // WebP. Either way it reads back the same (read_piclist checks the
+    // checksum).
+    EXPECT_EQ(items[2].codec, 0);
+    EXPECT_EQ(items[4].codec, 1);
 
     // Half-covered red is stored premultiplied once, from straight red (red
     // as strong as alpha), not from cairo's already premultiplied dark red.

@@ -49,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "the package's section is '$(field Section)'"
 depends=$(field Depends)
 for p in fonts-dejavu-core fonts-roboto-unhinted libc6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 \
-         libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libzstd1; do
+         libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libzstd1 libwebp7; do
     grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
 done
 

@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+#include <webp/decode.h>
+#include <webp/encode.h>
 #include <zstd.h>
 
 #include "build.h"
@@ -83,41 +85,138 @@ Image straight(const PicItem& it) {
     return img;
 }
 
-std::vector<uint8_t> encode_piclist(const std::vector<PicItem>& items) {
-    std::vector<uint8_t> o(kMagic, kMagic + 8);
-    put_u32(o, static_cast<uint32_t>(items.size()));
+namespace {
+
+void check_size(const PicItem& it) {
+    if (static_cast<uint32_t>(it.width) > plat::max_picture_side ||
+        static_cast<uint32_t>(it.height) > plat::max_picture_side ||
+        uint64_t(it.width) * uint64_t(it.height) > plat::max_picture_pixels)
+        throw Error("picture '" + it.name + "' is " + std::to_string(it.width) + " x " +
+                    std::to_string(it.height) + " pixels, more than the game draws (at most 1024 x 768)");
+}
+
+std::vector<uint8_t> pack_zstd(const PicItem& it) {
+    const size_t raw = it.pixels.size() * 4;
+    std::vector<uint8_t> packed(ZSTD_compressBound(raw));
     ZSTD_CCtx* cctx = ZSTD_createCCtx();
     if (!cctx) throw Error("out of memory packing pictures");
-    // Level 9 packs the pictures smaller than PNG did and still unpacks at
-    // several GB/s; the checksum lets the game refuse damaged pixels.
+    // Level 9 unpacks at several GB/s; the checksum lets the game refuse
+    // damaged pixels.
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 9);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_contentSizeFlag, 1);
-    for (const auto& it : items) {
-        if (static_cast<uint32_t>(it.width) > plat::max_picture_side ||
-            static_cast<uint32_t>(it.height) > plat::max_picture_side ||
-            uint64_t(it.width) * uint64_t(it.height) > plat::max_picture_pixels) {
-            ZSTD_freeCCtx(cctx);
-            throw Error("picture '" + it.name + "' is " + std::to_string(it.width) + " x " +
-                        std::to_string(it.height) + " pixels, more than the game draws (at most 1024 x 768)");
+    const size_t n = ZSTD_compress2(cctx, packed.data(), packed.size(), it.pixels.data(), raw);
+    ZSTD_freeCCtx(cctx);
+    if (ZSTD_isError(n)) throw Error("cannot pack picture '" + it.name + "': " + ZSTD_getErrorName(n));
+    packed.resize(n);
+    return packed;
+}
+
+// libwebp's lossless effort, 0 (fastest) to 9 (smallest).
+constexpr int kWebpLevel = 6;
+
+std::vector<uint8_t> pack_webp(const PicItem& it) {
+    WebPConfig config;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kWebpLevel))
+        throw Error("libwebp refuses its own settings (another version than the headers?)");
+    // Exact: the colour of a pixel with zero alpha is kept as it is, not
+    // replaced by whatever packs best, so every stored pixel comes back.
+    config.exact = 1;
+    WebPPicture pic;
+    if (!WebPPictureInit(&pic)) throw Error("libwebp refuses its own picture (another version than the headers?)");
+    pic.use_argb = 1;
+    pic.width = it.width;
+    pic.height = it.height;
+    if (!WebPPictureAlloc(&pic)) throw Error("out of memory packing picture '" + it.name + "'");
+    // WebP's "ARGB" word is the stored pixel itself, 0xAARRGGBB.
+    for (int y = 0; y < it.height; ++y)
+        std::memcpy(pic.argb + static_cast<size_t>(y) * static_cast<size_t>(pic.argb_stride),
+                    it.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(it.width),
+                    static_cast<size_t>(it.width) * 4);
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    pic.writer = WebPMemoryWrite;
+    pic.custom_ptr = &writer;
+    const bool ok = WebPEncode(&config, &pic) != 0;
+    const int error = pic.error_code;
+    WebPPictureFree(&pic);
+    std::vector<uint8_t> packed(writer.mem, writer.mem + (ok ? writer.size : 0));
+    WebPMemoryWriterClear(&writer);
+    if (!ok) throw Error("cannot pack picture '" + it.name + "' as WebP (libwebp error " + std::to_string(error) + ")");
+    return packed;
+}
+
+// Unpacks `packed` (one item's data after its size) into `it.pixels`;
+// returns an empty string or what is wrong.
+std::string unpack(PicItem& it, const uint8_t* packed, size_t n) {
+    if (n < plat::picture_header_size - 8) return "has no codec";
+    const uint32_t crc = packed[1] | packed[2] << 8 | packed[3] << 16 | static_cast<uint32_t>(packed[4]) << 24;
+    const uint8_t* data = packed + 5;
+    const size_t size = n - 5;
+    it.pixels.assign(static_cast<size_t>(it.width) * static_cast<size_t>(it.height), 0);
+    const size_t bytes = it.pixels.size() * 4;
+    switch (static_cast<plat::PictureCodec>(packed[0])) {
+        case plat::PictureCodec::zstd: {
+            const size_t got = ZSTD_decompress(it.pixels.data(), bytes, data, size);
+            if (ZSTD_isError(got) || got != bytes) return "cannot be unpacked";
+            break;
         }
+        case plat::PictureCodec::webp: {
+            int w = 0, h = 0;
+            if (!WebPGetInfo(data, size, &w, &h) || w != it.width || h != it.height)
+                return "is a WebP of another size than its header's";
+            if (!WebPDecodeBGRAInto(data, size, reinterpret_cast<uint8_t*>(it.pixels.data()), bytes, it.width * 4))
+                return "cannot be unpacked";
+            break;
+        }
+        default:
+            return "has an unknown codec " + std::to_string(packed[0]);
+    }
+    if (plat::picture_crc32(it.pixels.data(), bytes) != crc) return "does not match its checksum";
+    return "";
+}
+
+}  // namespace
+
+void pack_item(PicItem& it) {
+    check_size(it);
+    std::vector<uint8_t> zstd = pack_zstd(it), webp = pack_webp(it);
+    const bool use_webp = webp.size() < zstd.size();
+    const std::vector<uint8_t>& data = use_webp ? webp : zstd;
+    const uint32_t crc = plat::picture_crc32(it.pixels.data(), it.pixels.size() * 4);
+    std::vector<uint8_t> packed;
+    packed.reserve(5 + data.size());
+    packed.push_back(static_cast<uint8_t>(use_webp ? plat::PictureCodec::webp : plat::PictureCodec::zstd));
+    put_u32(packed, crc);
+    packed.insert(packed.end(), data.begin(), data.end());
+    if (use_webp) {
+        // The game draws what WebP unpacks: it must be the very pixels.
+        PicItem back;
+        back.name = it.name;
+        back.width = it.width;
+        back.height = it.height;
+        const std::string problem = unpack(back, packed.data(), packed.size());
+        if (!problem.empty() || back.pixels != it.pixels)
+            throw Error("picture '" + it.name + "' does not come back from WebP pixel for pixel");
+    }
+    it.packed = std::move(packed);
+}
+
+std::vector<uint8_t> encode_piclist(std::vector<PicItem> items) {
+    std::vector<uint8_t> o(kMagic, kMagic + 8);
+    put_u32(o, static_cast<uint32_t>(items.size()));
+    for (auto& it : items) {
+        check_size(it);
+        if (it.packed.empty()) pack_item(it);
         put_u16(o, static_cast<uint32_t>(it.name.size()));
         o.insert(o.end(), it.name.begin(), it.name.end());
         o.push_back(it.transparent ? 1 : 0);
         o.insert(o.end(), it.key, it.key + 3);
-        const size_t raw = it.pixels.size() * 4;
-        std::vector<uint8_t> packed(ZSTD_compressBound(raw));
-        const size_t n = ZSTD_compress2(cctx, packed.data(), packed.size(), it.pixels.data(), raw);
-        if (ZSTD_isError(n)) {
-            ZSTD_freeCCtx(cctx);
-            throw Error("cannot pack picture '" + it.name + "': " + ZSTD_getErrorName(n));
-        }
-        put_u32(o, static_cast<uint32_t>(plat::picture_header_size + n));
+        put_u32(o, static_cast<uint32_t>(8 + it.packed.size()));
         put_u32(o, static_cast<uint32_t>(it.width));
         put_u32(o, static_cast<uint32_t>(it.height));
-        o.insert(o.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n));
+        o.insert(o.end(), it.packed.begin(), it.packed.end());
     }
-    ZSTD_freeCCtx(cctx);
     return o;
 }
 
@@ -151,10 +250,10 @@ std::vector<PicItem> decode_piclist(const std::string& d, const std::string& sou
         if (it.width <= 0 || it.height <= 0 || static_cast<uint32_t>(it.width) > plat::max_picture_side ||
             static_cast<uint32_t>(it.height) > plat::max_picture_side)
             throw Error(source + ": picture '" + it.name + "' has a size out of range");
-        it.pixels.resize(static_cast<size_t>(it.width) * static_cast<size_t>(it.height));
-        const size_t got = ZSTD_decompress(it.pixels.data(), it.pixels.size() * 4, d.data() + pos, end - pos);
-        if (ZSTD_isError(got) || got != it.pixels.size() * 4)
-            throw Error(source + ": picture '" + it.name + "' cannot be unpacked");
+        const auto* packed = reinterpret_cast<const uint8_t*>(d.data() + pos);
+        const std::string problem = unpack(it, packed, end - pos);
+        if (!problem.empty()) throw Error(source + ": picture '" + it.name + "' " + problem);
+        it.packed.assign(packed, packed + (end - pos));
         pos = end;
         items.push_back(std::move(it));
     }
@@ -244,9 +343,10 @@ void build_piclists(const catalogue::Catalogue& cat, const BuildOptions& opt) {
                 img = render_svg(texts[i], sources[i], ro);
             }
             items[i] = make_item(pic.name, pic.key, img);
+            pack_item(items[i]);
         };
-        // Two workers: the pictures are independent and rasterising is the
-        // slow part of the build.
+        // Two workers: the pictures are independent, and rasterising and
+        // packing them are the slow part of the build.
         std::atomic<size_t> next{0};
         auto worker = [&]() {
             for (size_t i; (i = next++) < items.size();) make(i);
@@ -265,7 +365,7 @@ void build_piclists(const catalogue::Catalogue& cat, const BuildOptions& opt) {
             if (!failed) failed = std::current_exception();
         }
         if (failed) std::rethrow_exception(failed);
-        write_file(out, encode_piclist(items));
+        write_file(out, encode_piclist(std::move(items)));
     }
 }
 

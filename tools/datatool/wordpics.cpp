@@ -297,7 +297,7 @@ void build_word_pictures(const catalogue::Catalogue& cat, const BuildOptions& op
                                                   item->width, item->height);
                 *item = make_item(pic.name, pic.key, render_svg(svg, src.string(), ro));
             }
-            write_file(out, encode_piclist(items));
+            write_file(out, encode_piclist(std::move(items)));
         }
     }
 }
