@@ -24,6 +24,7 @@ cross_build_start scripts/web/deps.sh
 echo "Building the game for the web (build-web/web/)"
 # pkg-config (zstd, libwebp's decoder) looks at the web libraries only.
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH=
+forget_other_libraries build-web
 mkdir -p build-web
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \

@@ -19,6 +19,7 @@ export VYSADEK_JOBS=$jobs
 cross_build_start scripts/windows/deps.sh
 
 echo "Building the game for Windows (build-windows/)"
+forget_other_libraries build-windows
 cmake -S . -B build-windows -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DVYSADEK_WINDOWS_DEPS="$deps" -DVYSADEK_DATA_FROM="$root/build/game" "${launcher[@]}" >/dev/null

@@ -169,7 +169,7 @@ struct WaveList::Impl {
         Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
         if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));
         items[i].chunk.reset(c);
-        if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded";
+        if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded: " + Mix_GetError();
         done = i + 1;
         if (done == raw.size()) raw.clear();
     }
@@ -186,7 +186,7 @@ struct WaveList::Impl {
             std::lock_guard<std::mutex> lock(m);
             if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));  // a volume set meanwhile
             items[i].chunk.reset(c);
-            if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded";
+            if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded: " + Mix_GetError();
             done = i + 1;
             cv.notify_all();
         }
