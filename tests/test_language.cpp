@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -347,4 +348,42 @@ TEST(Language, EnglishHasItsOwnPicturesWithWords) {
         const bool words = std::string(name) != "kur1" && std::string(name) != "lev1";
         EXPECT_EQ(e.argb != c.argb, words) << name;
     }
+    // The English list holds only the pictures whose words differ: the rest
+    // are the Czech list's own.
+    std::set<std::string> english_own;
+    for (const auto& it : plat::read_list_file(dir.path + "/data/en/zelvan.dat", plat::picture_list_magic, true))
+        english_own.insert(it.name);
+    EXPECT_LT(english_own.size(), czech.size());
+    for (const char* name : {"demo", "pozadi", "ovladani", "nastaveni"}) EXPECT_EQ(english_own.count(name), 1u) << name;
+    for (const char* name : {"kur1", "lev1"}) EXPECT_EQ(english_own.count(name), 0u) << name;
+}
+
+TEST(Language, ALanguagesPictureTheCzechListLacksIsRefusedNamingBoth) {
+    GameDir dir;
+    start_game(dir);
+    // An English list of one picture, "demo" of the Czech list renamed.
+    std::vector<plat::ListItem> czech =
+        plat::read_list_file(dir.path + "/data/zelvan.dat", plat::picture_list_magic, true);
+    auto demo = std::find_if(czech.begin(), czech.end(), [](const plat::ListItem& it) { return it.name == "demo"; });
+    ASSERT_NE(demo, czech.end());
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const std::string name = "nowhere";
+    std::string list(plat::picture_list_magic, 8);
+    list += le32(1) + std::string{char(name.size()), '\0'} + name + char(demo->flag) +
+            std::string{char(demo->key >> 16), char(demo->key >> 8), char(demo->key)} +
+            le32(uint32_t(demo->data.size())) + std::string(demo->data.begin(), demo->data.end());
+    fs::remove(dir.path + "/data/en");  // the link to the built folder
+    fs::create_directory(dir.path + "/data/en");
+    std::ofstream(dir.path + "/data/en/zelvan.dat", std::ios::binary) << list;
+    InEnglish in_english;
+    plat::PictureList english("zelvan");
+    std::string error;
+    try {
+        english.load("data\\zelvan.dat");
+    } catch (const plat::Error& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find(dir.path + "/data/en/zelvan.dat: picture 'nowhere' is not in " + dir.path + "/data/zelvan.dat"),
+              std::string::npos)
+        << error;
 }

@@ -15,6 +15,9 @@ struct Error : std::runtime_error {
 // game's own constants; an absolute name or one that climbs out with ".."
 // is refused all the same.
 std::string resolve(const std::string& game_name);
+// The same below the game directory, whatever redirects it (the Czech
+// pictures under a language's own).
+std::string resolve_shipped(const std::string& game_name);
 // From now on the game name resolves to `path` instead (the progress file
 // in the user's data folder, a language's pictures), until the game
 // directory is set again; an empty path ends the redirection.

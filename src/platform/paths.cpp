@@ -34,6 +34,11 @@ void redirect(const std::string& game_name, const std::string& path) {
 std::string resolve(const std::string& game_name) {
     const std::string p = slashed(game_name);
     if (auto it = g_redirects.find(p); it != g_redirects.end()) return it->second;
+    return resolve_shipped(game_name);
+}
+
+std::string resolve_shipped(const std::string& game_name) {
+    const std::string p = slashed(game_name);
     if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos ||
         p.find("..") != std::string::npos)
         throw Error("refusing the file name '" + game_name + "'");

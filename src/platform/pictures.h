@@ -35,7 +35,10 @@ public:
     explicit PictureList(std::string name) : name_(std::move(name)) {}
     // Replaces the whole content with the list file (game name, e.g.
     // "data\al1.dat"). Throws plat::Error naming the file. Every item's size
-    // is checked here; damaged pixels are found when they are unpacked.
+    // is checked here; damaged pixels are found when they are unpacked. In
+    // a language with its own list of that name (data/LANG/NAME.dat, only
+    // the pictures with words), its pictures take the place of the Czech
+    // ones of the same name; one the Czech list lacks is refused.
     void load(const std::string& game_file);
     // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks
     // it, or naming the file and the picture when its pixels are damaged.
@@ -61,12 +64,14 @@ private:
         int w = 0, h = 0;                      // known before unpacking
         mutable ListItem packed;               // emptied once unpacked
         mutable std::unique_ptr<Picture> pic;  // unpacked on first use
+        bool language = false;                 // from the language's own list
     };
     const Entry& entry(const std::string& name) const;
     const Picture& unpack(const Entry& e) const;
 
     std::string name_;
-    std::string file_;  // the file last loaded, for messages
+    std::string file_;           // the file last loaded, for messages
+    std::string language_file_;  // the language's list taken over it, if any
     std::vector<Entry> items_;
     std::unordered_map<std::string, size_t> index_;
 };

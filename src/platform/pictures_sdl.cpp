@@ -98,29 +98,41 @@ std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& p
 }
 
 void PictureList::load(const std::string& game_file) {
-    const std::string path = resolve(game_file);
-    std::vector<ListItem> items = read_list_file(path, picture_list_magic, true);
+    const std::string path = resolve_shipped(game_file), own = resolve(game_file);
     std::vector<Entry> entries;
-    entries.reserve(items.size());
     std::unordered_map<std::string, size_t> index;
-    for (auto& it : items) {
-        const std::string problem = picture_header_problem(it.data);
-        if (!problem.empty()) throw Error(path + ": picture '" + it.name + "' " + problem);
-        index[it.name] = entries.size();
-        Entry e;
-        e.w = int(le32(it.data, 0));
-        e.h = int(le32(it.data, 4));
-        e.packed = std::move(it);
-        entries.push_back(std::move(e));
-    }
+    auto take = [&](std::vector<ListItem> items, const std::string& file, bool language) {
+        for (auto& it : items) {
+            const std::string problem = picture_header_problem(it.data);
+            if (!problem.empty()) throw Error(file + ": picture '" + it.name + "' " + problem);
+            Entry e;
+            e.w = int(le32(it.data, 0));
+            e.h = int(le32(it.data, 4));
+            e.language = language;
+            const auto at = index.find(it.name);
+            if (language && at == index.end())
+                throw Error(file + ": picture '" + it.name + "' is not in " + path + ", so it would never be drawn");
+            e.packed = std::move(it);
+            if (at != index.end() && language) {
+                entries[at->second] = std::move(e);
+            } else {
+                index[e.packed.name] = entries.size();
+                entries.push_back(std::move(e));
+            }
+        }
+    };
+    take(read_list_file(path, picture_list_magic, true), path, false);
+    // A language's list holds only the pictures with words.
+    if (own != path) take(read_list_file(own, picture_list_magic, true), own, true);
     items_ = std::move(entries);
     index_ = std::move(index);
     file_ = path;
+    language_file_ = own != path ? own : "";
 }
 
 const Picture& PictureList::unpack(const Entry& e) const {
     if (!e.pic) {
-        e.pic = decode_picture(e.packed, file_);
+        e.pic = decode_picture(e.packed, e.language ? language_file_ : file_);
         // The packed bytes are not needed again.
         std::vector<uint8_t>().swap(e.packed.data);
     }

@@ -600,8 +600,8 @@ TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
     }
 }
 
-// The words in pictures: each language's list holds the same pictures, those
-// with words drawn from the same SVG with the words translated; a longer
+// The words in pictures: each language's list holds the pictures with words,
+// drawn from the same SVG with the words translated; a longer
 // translation is fitted, one that cannot be is refused, naming it.
 TEST_F(DataTool, PicturesWithWordsAreDrawnInEveryLanguage) {
     catalogue("piclist t data/t.dat\npic sign W 200x40\npic plain W 10x10\n");
@@ -622,15 +622,17 @@ TEST_F(DataTool, PicturesWithWordsAreDrawnInEveryLanguage) {
     Outcome r = build(true, {}, dir);
     ASSERT_EQ(r.code, 0) << r.err;
     const auto czech = read_piclist(out / "data/t.dat"), english = read_piclist(out / "data/en/t.dat");
-    ASSERT_EQ(english.size(), czech.size());
-    for (size_t i = 0; i < czech.size(); ++i) {
-        EXPECT_EQ(english[i].name, czech[i].name);
-        EXPECT_EQ(english[i].px.width, czech[i].px.width);
-        EXPECT_EQ(english[i].px.rgba == czech[i].px.rgba, english[i].name == "plain") << english[i].name;
-    }
+    // The language's list holds only what differs from the Czech one: the
+    // sign, not the plain picture (the game takes that from the Czech list).
+    ASSERT_EQ(czech.size(), 2u);
+    ASSERT_EQ(english.size(), 1u);
+    const Item& s = english[0];
+    const Item& czech_sign = czech[0].name == "sign" ? czech[0] : czech[1];
+    EXPECT_EQ(s.name, "sign");
+    EXPECT_EQ(s.px.width, czech_sign.px.width);
+    EXPECT_NE(s.px.rgba, czech_sign.px.rgba);
     // The translation stays inside the picture's margins: no yellow ink in
     // the outer 6 pixels of either side.
-    const Item& s = english[0].name == "sign" ? english[0] : english[1];
     for (int y = 0; y < s.px.height; ++y)
         for (int x : {0, 1, 2, 3, 4, 5, 194, 195, 196, 197, 198, 199}) {
             const uint8_t* p = s.px.at(x, y);

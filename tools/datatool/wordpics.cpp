@@ -282,20 +282,31 @@ void build_word_pictures(const catalogue::Catalogue& cat, const BuildOptions& op
             for (const auto& f : pos) in.add(f);
             for (size_t i : with_words_at) in.add(dir / (list.pics[i].name + ".svg"));
             if (!in.stale(out)) continue;
-            std::vector<PicItem> items = decode_piclist(read_file(czech_list), czech_list.string());
+            const std::vector<PicItem> czech = decode_piclist(read_file(czech_list), czech_list.string());
+            // The language's list holds only the pictures that differ from the
+            // Czech ones; the game takes them over the Czech list by name.
+            std::vector<PicItem> items;
             for (size_t i : with_words_at) {
                 const catalogue::Pic& pic = list.pics[i];
                 const fs::path src = dir / (pic.name + ".svg");
                 Inputs terrain_inputs;
                 const std::string expanded =
                     include_terrain(svgs[i], src.string(), opt.assets, opt.strict, terrain_inputs);
-                auto item = std::find_if(items.begin(), items.end(), [&](const PicItem& p) { return p.name == pic.name; });
-                if (item == items.end()) throw Error(czech_list.string() + " lacks " + pic.name);
+                auto item = std::find_if(czech.begin(), czech.end(), [&](const PicItem& p) { return p.name == pic.name; });
+                if (item == czech.end())
+                    throw Error(out.string() + ": picture '" + pic.name + "' is not in " + czech_list.string());
                 RenderOptions ro;
                 ro.opaque_black = pic.key == catalogue::Key::Opaque;
                 const std::string svg = translate(expanded, words.pictures, src.string() + " (" + code + ")",
                                                   item->width, item->height);
-                *item = make_item(pic.name, pic.key, render_svg(svg, src.string(), ro));
+                PicItem translated = make_item(pic.name, pic.key, render_svg(svg, src.string(), ro));
+                // Words without letters (a mission's number) read the same.
+                if (translated.pixels != item->pixels) items.push_back(std::move(translated));
+            }
+            if (items.empty()) {  // nothing to take over the Czech list
+                std::error_code ec;
+                fs::remove(out, ec);
+                continue;
             }
             write_file(out, encode_piclist(std::move(items)));
         }
