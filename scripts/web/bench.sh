@@ -48,4 +48,8 @@ paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | a
     split(n, a, " "); split(w, b, " "); sub(/,$/, "", a[2]); sub(/,$/, "", b[2])
     ratio = (a[1] + 0 > 0) ? sprintf("%.2f", b[1] / a[1]) : "-"
     printf "%-34s %9s %-2s %9s %-2s %7s\n", name, a[1], a[2], b[1], b[2], ratio
+    if (a[3] == "first") {
+      ratio = (a[5] + 0 > 0) ? sprintf("%.2f", b[5] / a[5]) : "-"
+      printf "%-34s %9s %-2s %9s %-2s %7s\n", "  its first tick", a[5], a[6], b[5], b[6], ratio
+    }
   }'
