@@ -28,17 +28,11 @@ done
 printf '  %-14s %10d bytes %10d compressed (%.2f MB)\n' "in all" "$total" "$total_gz" \
   "$(echo "$total_gz / 1000000" | bc -l)"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
-  sleep 0.2
-done
+. scripts/web/local-server.sh
+local_server "$site" /dev/null
 
 native=$(build/game/vysadek --bench 2>&1)
-web=$(node scripts/web/bench.js "http://127.0.0.1:$port" "$runs")
+web=$(node scripts/web/bench.js "$url" "$runs")
 grep -v '^bench: ' <<<"$web"
 printf '%-34s %12s %12s %7s\n' "" "Linux" "page" "ratio"
 paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | awk -F '\t' '

@@ -84,18 +84,12 @@ export VYSADEK_WEB_TITLE_TICK=5
 "$native" --headless --ticks 5 --screenshot "5:$work/native/title.png"
 
 # A server for the page, on a free port of this machine only.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
-  sleep 0.2
-done
+. scripts/web/local-server.sh
+local_server "$work/site" "$work/server.log"
 
 echo "In Chromium:"
 set +e
-node scripts/web/browser.js "http://127.0.0.1:$port" "$work/web"
+node scripts/web/browser.js "$url" "$work/web"
 rc=$?
 set -e
 [ $rc -eq 0 ] || fail "the browser's checks (the page's console: build-web/test/web/console.log)"
