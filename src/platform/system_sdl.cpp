@@ -260,6 +260,11 @@ void start_audio() {
         std::fprintf(stderr, "vysadek: no sound (%s); the game runs silently\n", SDL_GetError());
     } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
         g_audio = true;
+        // The decoders are readied here, once, on this thread: the mixer
+        // readies one the first time a file needs it, changing its shared
+        // tables, and the sounds (Ogg Vorbis) are decoded on worker threads
+        // while the music (MP3) loads here.
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         Mix_AllocateChannels(32);
     } else {
         std::fprintf(stderr, "vysadek: no sound (%s); the game runs silently\n", Mix_GetError());
@@ -277,6 +282,7 @@ void stop_audio() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_audio = false;
 }
