@@ -15,7 +15,7 @@ const [base, runs] = process.argv.slice(2);
   const browser = await launch();
   const firsts = [];
   for (let i = 0; i < Number(runs); i++) {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, locale: 'cs-CZ' });
+    const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
     const page = await context.newPage();
     await page.goto(pageUrl(base, []));
     await page.waitForFunction(() => window.Module && Module.firstFrameAt !== undefined,

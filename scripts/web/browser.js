@@ -60,7 +60,7 @@ async function until(page, file, what, test) {
   const browser = await launch();
   // A Czech player's browser: a window run takes the language of the page's
   // locale, and its title is compared with the native (Czech) picture.
-  const context = await browser.newContext({ viewport: { width: 1024, height: 800 }, locale: 'cs-CZ' });
+  const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
   const page = await context.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
