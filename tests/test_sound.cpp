@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "catalogue.h"
+#include "window/env.h"
 #include "levels/levels.h"
 #include "platform/input.h"
 #include "platform/journal.h"
@@ -141,7 +142,7 @@ std::vector<plat::ListItem> built_list(const std::string& file) {
 // from its last sample back to its first no larger than the largest step
 // inside it, so it loops without a click.
 TEST(Sound, LoopedWavesDecodeToTheirBuiltLengthAndJoinWithoutAClick) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testenv::set("SDL_AUDIODRIVER", "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
     const std::string assets = source_dir() + "/assets";
