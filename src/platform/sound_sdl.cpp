@@ -163,14 +163,22 @@ struct WaveList::Impl {
     std::string error;
     std::atomic<bool> cancel{false};
 
-    // One more item converted (the page's way, on the game's thread).
-    void convert_next() {
-        const size_t i = done;
-        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
+    // Item i decoded and converted: the slow part, done outside the lock.
+    Mix_Chunk* decode(size_t i) const {
+        return Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
+    }
+    // Keeps item i's sound, decoded on this thread just now (a failure is
+    // this thread's mixer error), at the volume set meanwhile; counts it
+    // done. The worker holds the lock.
+    void keep(size_t i, Mix_Chunk* c) {
         if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));
         items[i].chunk.reset(c);
         if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded: " + Mix_GetError();
         done = i + 1;
+    }
+    // One more item converted (the page's way, on the game's thread).
+    void convert_next() {
+        keep(done, decode(done));
         if (done == raw.size()) raw.clear();
     }
     bool waiting() const { return !worker_threads && done < raw.size(); }
@@ -182,12 +190,9 @@ struct WaveList::Impl {
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
         for (size_t i = 0; i < raw.size() && !cancel; ++i) {
-            Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(raw[i].data.data(), int(raw[i].data.size())), 1);
+            Mix_Chunk* c = decode(i);
             std::lock_guard<std::mutex> lock(m);
-            if (c) Mix_VolumeChunk(c, chunk_volume(items[i].volume));  // a volume set meanwhile
-            items[i].chunk.reset(c);
-            if (!c && error.empty()) error = path + ": sound '" + raw[i].name + "' cannot be decoded: " + Mix_GetError();
-            done = i + 1;
+            keep(i, c);
             cv.notify_all();
         }
         std::lock_guard<std::mutex> lock(m);
@@ -212,8 +217,7 @@ struct WaveList::Impl {
     // converted yet cannot be playing, so stopping it needs no wait.
     Mix_Chunk* chunk_if_ready(size_t i) {
         std::lock_guard<std::mutex> lock(m);
-        return worker_threads ? (!worker.joinable() || done > i ? items[i].chunk.get() : nullptr)
-                              : (done > i ? items[i].chunk.get() : nullptr);
+        return !worker.joinable() || done > i ? items[i].chunk.get() : nullptr;
     }
     // Ends the conversion: what is not converted yet stays silent.
     void finish() {
