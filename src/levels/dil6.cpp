@@ -3,7 +3,6 @@
 #include "levels/creatures.h"
 #include "levels/levels.h"
 #include "platform/display.h"
-#include "shell/shell.h"
 
 using namespace creature;
 

@@ -15,6 +15,18 @@ void call_loader(int n);
 // writes a proper one.
 int read_progress();
 
+// Scrolling and backdrops: the horizontal scroll of levels 2, 4 and 6, the
+// section backdrops of levels 1 and 3, the lift ride of level 5, the
+// foregrounds, and the clean-up of a section switch (scroll.cpp).
+void scroll_world(int limit);
+void draw_section_backdrop();
+void draw_level1_foreground();
+void advance_ride();
+void draw_lift();
+void top_of_ride();
+void draw_near_foreground();
+void reset_section_state();
+
 // Terrain: the first file of a level, and the flip-screen switches.
 void load_first_terrain(const char* file);
 void switch_section_1();

@@ -9,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/sound.h"
 #include "platform/progress.h"
-#include "shell/shell.h"
 #include "state/data.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Terrain maps and the flip-screen sections of levels 1 and 3. The map is a
 // bitmap in screen coordinates: pure black is solid, all else is open.
 #include "levels/levels.h"
-#include "shell/shell.h"
 #include "state/data.h"
 
 void load_first_terrain(const char* file) {

@@ -1,11 +1,9 @@
-// Mouse handlers and the key test. Handlers run between ticks and only change
+// Mouse handlers. Handlers run between ticks and only change
 // variables and start or stop sounds.
 #include "levels/levels.h"
 #include "platform/input.h"
 #include "shell/shell.h"
 #include "state/data.h"
-
-bool key_down(int vk) { return plat::key_down(vk); }
 
 void mouse_move(int x, int y) {
     if (settings_shown()) {

@@ -198,7 +198,7 @@ void common_tail() {
 }
 
 void game_frame() {
-    if (key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
+    if (plat::key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
         game.quit_prompt = true;  // shown from the next tick
         game.key_delay = 20;
     }

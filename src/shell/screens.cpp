@@ -59,7 +59,7 @@ bool over_settings_control(int x, int y) {
 
 void draw_title() {
     zelvan.draw("demo", 0, 0);
-    if (key_down(plat::VK_ESCAPE)) {
+    if (plat::key_down(plat::VK_ESCAPE)) {
         game.title_screen = false;
         game.key_delay = 20;
         plat::music_play();
@@ -70,13 +70,13 @@ void draw_title() {
 void draw_quit_prompt() {
     game.trigger_held = false;
     shadowed(300, 300, tr("Chceš ukončit misi A=ano    ESc=pokračuj..."));
-    if (key_down(plat::vk_letter('a')) && game.key_delay == 0) {
+    if (plat::key_down(plat::vk_letter('a')) && game.key_delay == 0) {
         plat::music_play();
         game.quit_prompt = false;
         game.in_menu = true;
         game.key_delay = 20;
     }
-    if (key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
+    if (plat::key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
         game.quit_prompt = false;
         game.key_delay = 20;
     }
@@ -87,15 +87,15 @@ void draw_pause() {
     game.trigger_held = false;
     shadowed(300, 300, tr("Přestávka....ESC=pokračuj..."));
     shadowed(300, 330, tr("F2=nastavení"));
-    if (key_down(plat::VK_F2) && game.key_delay == 0) {
+    if (plat::key_down(plat::VK_F2) && game.key_delay == 0) {
         open_settings(true);
         return;
     }
-    if (key_down(plat::vk_letter('p')) && game.key_delay == 0) {
+    if (plat::key_down(plat::vk_letter('p')) && game.key_delay == 0) {
         game.paused = false;
         game.key_delay = 20;
     }
-    if (key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
+    if (plat::key_down(plat::VK_ESCAPE) && game.key_delay == 0) {
         game.paused = false;
         game.key_delay = 20;
     }
@@ -147,8 +147,8 @@ void draw_menu() {
         zelvan.draw("ovladani", 50, 100);
     }
     zelvan.draw("kur" + std::to_string(pointer), mx, my);
-    if (key_down(plat::VK_ESCAPE) && game.key_delay == 0) plat::close_window();
-    if (key_down(plat::VK_F2) && game.key_delay == 0) open_settings(false);
+    if (plat::key_down(plat::VK_ESCAPE) && game.key_delay == 0) plat::close_window();
+    if (plat::key_down(plat::VK_F2) && game.key_delay == 0) open_settings(false);
     plat::display_flip();
 }
 

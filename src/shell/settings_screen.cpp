@@ -244,7 +244,7 @@ enum Nav { NavUp, NavDown, NavLeft, NavRight, NavEnter, NavSpace };
 const int nav_keys[6] = {plat::VK_UP, plat::VK_DOWN, plat::VK_LEFT, plat::VK_RIGHT, plat::VK_RETURN, plat::VK_SPACE};
 bool nav(int which) {
     int& held = g_screen.held_ticks[which];
-    const bool pressed = key_down(nav_keys[which]);  // a press since the last tick counts once
+    const bool pressed = plat::key_down(nav_keys[which]);  // a press since the last tick counts once
     if (!pressed) {
         held = 0;
         return false;
@@ -371,7 +371,7 @@ void draw_settings() {
             g_screen.waiting = false;
             if (k != plat::VK_ESCAPE) bind(g_screen.row - FirstKey, k);
             // ESC only gave up waiting: it does not leave the screen as well.
-            key_down(plat::VK_ESCAPE);
+            plat::key_down(plat::VK_ESCAPE);
         }
     } else {
         if (nav(NavUp)) g_screen.row = std::max(0, g_screen.row - 1);
@@ -384,7 +384,7 @@ void draw_settings() {
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
         if (enter || space) activate(g_screen.row, -1);
-        if (g_screen.shown && (key_down(plat::VK_ESCAPE) || key_down(plat::VK_F2))) close_screen();
+        if (g_screen.shown && (plat::key_down(plat::VK_ESCAPE) || plat::key_down(plat::VK_F2))) close_screen();
     }
     if (!g_screen.shown) return;  // closed: the screen below draws from the next tick
 

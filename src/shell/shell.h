@@ -1,5 +1,5 @@
-// The game shell: start-up, the tick, the screens, the controls, the sound
-// rules and scrolling.
+// The game shell: start-up, the tick, the screens, the controls and the
+// sound rules.
 #pragma once
 #include <string>
 
@@ -24,8 +24,8 @@ void draw_pause();
 void draw_menu();
 void draw_loading_screen();
 
-// Controls. Buttons: 0 left, 1 right, 2 middle.
-bool key_down(int vk);
+// Controls (the key test is the platform's key_down). Buttons: 0 left,
+// 1 right, 2 middle.
 void mouse_move(int x, int y);
 void down(int button, int x, int y);
 void up(int button, int x, int y);
@@ -55,13 +55,3 @@ bool over_settings_control(int x, int y);
 
 // Sound: the music's completion report.
 void notify();
-
-// Scrolling and backdrops.
-void scroll_world(int limit);
-void draw_section_backdrop();
-void draw_level1_foreground();
-void advance_ride();
-void draw_lift();
-void top_of_ride();
-void draw_near_foreground();
-void reset_section_state();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/input.h"
-#include "shell/shell.h"
 #include "state/combat.h"
 #include "state/data.h"
 
@@ -160,17 +159,17 @@ void move_soldier() {
             game.soldier_x -= 8;
         }
     }
-    if (key_down(plat::vk_letter('p')) && game.key_delay == 0) {
+    if (plat::key_down(plat::vk_letter('p')) && game.key_delay == 0) {
         game.paused = true;
         game.key_delay = 20;
     }
     // Weapon keys: the change sound plays in every frame a key is held.
-    if (key_down(plat::vk_digit(1))) {
+    if (plat::key_down(plat::vk_digit(1))) {
         DXWaveList1.play(7);
         game.weapon = 1;
     }
     for (int w = 2; w <= 5; ++w) {
-        if (key_down(plat::vk_digit(w)) && game.weapons_owned > w - 1) {
+        if (plat::key_down(plat::vk_digit(w)) && game.weapons_owned > w - 1) {
             DXWaveList1.play(7);
             game.weapon = w;
         }

@@ -3,7 +3,7 @@
 // foregrounds, and the clean-up of a section switch.
 #include <string>
 
-#include "shell/shell.h"
+#include "levels/levels.h"
 #include "state/data.h"
 
 void scroll_world(int limit) {
