@@ -97,7 +97,7 @@ void start_game(const GameDir& dir) {
     }
     plat::set_game_dir(dir.path);
     plat::release_all_keys();
-    plat::MouseEvent m;
+    plat::InputEvent m;
     while (plat::pop_mouse_event(m)) {
     }
     plat::music_take_completion();

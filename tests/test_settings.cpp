@@ -302,14 +302,14 @@ void type(int vk) {
 }
 
 void click_at(int x, int y) {
-    plat::MouseEvent m;
-    m.kind = plat::MouseEvent::Move;
+    plat::InputEvent m;
+    m.kind = plat::InputEvent::Move;
     m.x = x;
     m.y = y;
     plat::push_mouse_event(m);
-    m.kind = plat::MouseEvent::Press;
+    m.kind = plat::InputEvent::Press;
     plat::push_mouse_event(m);
-    m.kind = plat::MouseEvent::Release;
+    m.kind = plat::InputEvent::Release;
     plat::push_mouse_event(m);
     tick();
 }

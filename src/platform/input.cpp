@@ -11,7 +11,7 @@ struct KeyState {
 };
 std::array<KeyState, 256> g_keys;
 Directions g_dirs;
-std::deque<MouseEvent> g_mouse;
+std::deque<InputEvent> g_mouse;
 int g_px = 512, g_py = 384;
 }  // namespace
 
@@ -158,9 +158,9 @@ bool key_held(int vk) { return vk >= 0 && vk <= 255 && g_keys[vk].down; }
 
 const Directions& directions() { return g_dirs; }
 
-void push_mouse_event(const MouseEvent& e) { g_mouse.push_back(e); }
+void push_mouse_event(const InputEvent& e) { g_mouse.push_back(e); }
 
-bool pop_mouse_event(MouseEvent& e) {
+bool pop_mouse_event(InputEvent& e) {
     if (g_mouse.empty()) return false;
     e = g_mouse.front();
     g_mouse.pop_front();
@@ -170,8 +170,8 @@ bool pop_mouse_event(MouseEvent& e) {
 void move_pointer(int x, int y) {
     g_px = x;
     g_py = y;
-    MouseEvent e;
-    e.kind = MouseEvent::Move;
+    InputEvent e;
+    e.kind = InputEvent::Move;
     e.x = x;
     e.y = y;
     g_mouse.push_back(e);

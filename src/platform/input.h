@@ -83,9 +83,8 @@ struct InputEvent {
     int vk = 0;      // Key: the virtual key code
     bool down = false;
 };
-using MouseEvent = InputEvent;
-void push_mouse_event(const MouseEvent& e);
-bool pop_mouse_event(MouseEvent& e);
+void push_mouse_event(const InputEvent& e);
+bool pop_mouse_event(InputEvent& e);
 // Moves the (hidden) pointer; the move is reported like any other.
 void move_pointer(int x, int y);
 void pointer_position(int& x, int& y);

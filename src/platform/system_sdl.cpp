@@ -536,8 +536,8 @@ bool pump_events() {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                MouseEvent m;
-                m.kind = e.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::Press : MouseEvent::Release;
+                InputEvent m;
+                m.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Press : InputEvent::Release;
                 pointer_position(m.x, m.y);
                 m.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 push_mouse_event(m);
@@ -546,8 +546,8 @@ bool pump_events() {
             case SDL_MOUSEWHEEL: {
                 int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 if (dy == 0) break;
-                MouseEvent m;
-                m.kind = MouseEvent::Wheel;
+                InputEvent m;
+                m.kind = InputEvent::Wheel;
                 m.wheel = dy > 0 ? 1 : -1;
                 pointer_position(m.x, m.y);
                 push_mouse_event(m);

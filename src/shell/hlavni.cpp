@@ -1,4 +1,5 @@
-// Start-up and the frame loop. The order of everything in one tick is here.
+// Start-up and the frame loop ("hlavní", main: the game's main unit). The
+// order of everything in one tick is here.
 #include <cstdio>
 
 #include "levels/levels.h"

@@ -517,8 +517,8 @@ int run_bench(int ticks) {
         game.soldier_dead = false;
         game.ammo_mg = 100;
         if (!game.trigger_held) {
-            plat::MouseEvent m;
-            m.kind = plat::MouseEvent::Press;
+            plat::InputEvent m;
+            m.kind = plat::InputEvent::Press;
             m.button = 0;
             plat::push_mouse_event(m);
         }

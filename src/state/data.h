@@ -96,8 +96,16 @@ struct Game {
 
 extern Game game;
 
-// The components: picture lists, wave lists. They are loaded from the data
-// files and replaced whole when another level is entered.
+// The components: picture lists and wave lists, named as in the game's own
+// data. The shared ones stay for the whole run; the level's are replaced
+// whole when another level is entered.
+//   zbrane       ("weapons") the guns, the shots and the ammunition.
+//   zelvan       the soldier, the hit splash and every screen's picture.
+//   alien        the level's creatures and set pieces (data/alN.dat).
+//   poz          ("pozadí", backgrounds) the level's backdrops and
+//                foregrounds (data/pozN.dat).
+//   DXWaveList1  the ten shared sound effects (data/dil0_zv.dxg).
+//   dily         ("díly", parts) the level's own sounds (data/dilN_zv.dxg).
 extern plat::PictureList zbrane, zelvan, alien, poz;
 extern plat::WaveList DXWaveList1, dily;
 
