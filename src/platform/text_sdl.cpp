@@ -1,0 +1,68 @@
+// The game's text: the two fonts and the text drawn on the canvas, each
+// text rendered once and kept while it is drawn again.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <tuple>
+
+#include "display.h"
+#include "error.h"
+#include "filenames.h"
+#include "journal.h"
+#include "pictures.h"
+#include "window_sdl.h"
+
+namespace plat {
+
+namespace {
+std::map<int, TTF_Font*> g_fonts;  // key: font number * 1000 + size
+using TextKey = std::tuple<int, int, uint32_t, std::string>;
+std::map<TextKey, std::unique_ptr<Picture>> g_text_cache;
+
+const char* font_file(const std::string& name) {
+    // "Arial Black" for captions and the status line, "ms sans serif" for the
+    // loading text; free fonts stand in for both.
+    return name == "Arial Black" ? "data/fonts/Roboto-Black.ttf" : "data/fonts/DejaVuSans.ttf";
+}
+
+TTF_Font* font(const std::string& name, int size) {
+    int num = name == "Arial Black" ? 0 : 1;
+    int key = num * 1000 + size;
+    auto it = g_fonts.find(key);
+    if (it != g_fonts.end()) return it->second;
+    std::string path = resolve(font_file(name));
+    TTF_Font* f = TTF_OpenFontDPI(path.c_str(), size, 96, 96);
+    if (!f) throw Error("cannot open the font " + path);
+    g_fonts[key] = f;
+    return f;
+}
+}  // namespace
+
+void sdl::close_fonts() {
+    for (auto& f : g_fonts) TTF_CloseFont(f.second);
+    g_fonts.clear();
+    g_text_cache.clear();
+}
+
+void Canvas::text_out(int x, int y, const std::string& utf8) {
+    if (journal().enabled)
+        journal().add("[\"text\"," + json_string(utf8) + "," + std::to_string(x) + "," + std::to_string(y) + "]");
+    if (utf8.empty()) return;
+    int num = font_name == "Arial Black" ? 0 : 1;
+    TextKey key{num, font_size, font_color, utf8};
+    auto it = g_text_cache.find(key);
+    if (it == g_text_cache.end()) {
+        if (g_text_cache.size() > 512) g_text_cache.clear();
+        SDL_Color c{Uint8(font_color >> 16), Uint8(font_color >> 8), Uint8(font_color), 255};
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font(font_name, font_size), utf8.c_str(), c);
+        if (!s) throw Error(std::string("cannot render text: ") + TTF_GetError());
+        // The key lies outside the colour range, so no text pixel is keyed out.
+        auto pic = picture_from_surface(s, "text", true, 0x1000000);
+        if (!pic) throw Error("cannot convert text");
+        it = g_text_cache.emplace(key, std::move(pic)).first;
+    }
+    blit(*it->second, x, y);
+}
+
+}  // namespace plat
