@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "input.h"
+#include "probes.h"
 #include "system.h"
 #include "window_sdl.h"
 

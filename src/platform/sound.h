@@ -77,10 +77,5 @@ void set_effects_level(int percent);
 void hold_sounds(bool held);
 void hold_sounds_for_focus(bool held);
 bool sounds_held();
-// The mixer's volumes now, 0 to 128 (the channels' mean and the music's):
-// what the levels became, for tests. Both 0 without audio.
-void mixer_volumes(int& effects, int& music);
-// The mixer's channels sounding (or waiting) now, and how many of them wait.
-void mixer_channels(int& sounding, int& waiting);
 
 }  // namespace plat

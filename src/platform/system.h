@@ -31,15 +31,6 @@ bool pump_events();
 // Once per tick in a window: the game pad's sticks move the pointer (in the
 // menu both sticks, in play the right stick's vertical aims).
 void pad_pointer_motion(bool menu);
-// A virtual game pad, plugged in as a real one would be (for tests, and to
-// try the mapping without a pad). Buttons and axes are numbered as SDL's
-// game controller numbers them (A 0, B 1, X 2, Y 3, Back 4, Start 6,
-// shoulders 9 and 10, cross 11..14 up, down, left, right; axes: left stick
-// 0 and 1, right stick 2 and 3, triggers 4 and 5; a trigger's axis runs from
-// -32768 at rest to 32767 fully pressed).
-bool attach_virtual_pad();
-void set_virtual_pad_button(int button, bool down);
-void set_virtual_pad_axis(int axis, int value);
 // Queues input events in the window's event queue, to be read by the next
 // pump_events() as if a player had made them (a scripted window run).
 struct InputEvent;

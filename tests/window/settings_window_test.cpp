@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "env.h"
 #include "platform/input.h"
+#include "platform/probes.h"
 #include "platform/progress.h"
 #include "platform/settings.h"
 #include "platform/sound.h"

@@ -10,6 +10,7 @@
 
 #include "env.h"
 #include "platform/input.h"
+#include "platform/probes.h"
 #include "platform/system.h"
 
 namespace {
