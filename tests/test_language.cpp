@@ -308,7 +308,7 @@ TEST(Language, TheSettingsRowChangesTheLanguageAtOnceAndTheFileKeepsIt) {
     drawn.clear();
     type(plat::VK_RIGHT, drawn);
     EXPECT_EQ(plat::language(), "en");
-    EXPECT_EQ(current_language(), "en");
+    EXPECT_EQ(current_settings().language, "en");
     collect_ticks(1, drawn);
     EXPECT_TRUE(drawn.count("English"));
     EXPECT_TRUE(drawn.count("Language"));

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/input.h"
 #include "platform/settings.h"
+#include "platform/texts.h"
 #include "platform/system.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
@@ -371,14 +372,14 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
     settings_start(plat::Settings{}, "");
 }
 
-TEST(Settings, TheRunsLanguageIsKeptInTheSettingsButTheFileKeepsItsOwn) {
+TEST(Settings, ARunInAnotherLanguageLeavesTheFilesOwn) {
     GameDir dir;
     TempFolder t;
     const std::string path = t.file("settings.ini", "language = cs\n");
     in_menu(dir, path);
-    set_language_for_run("en");
-    EXPECT_EQ(current_settings().language, "en");
-    EXPECT_EQ(current_language(), "en");
+    plat::use_language("en");  // as --lang en would
+    EXPECT_EQ(plat::language(), "en");
+    EXPECT_EQ(current_settings().language, "cs");
     ticks(20);
     press_key(plat::VK_F2);
     tick();
@@ -389,6 +390,7 @@ TEST(Settings, TheRunsLanguageIsKeptInTheSettingsButTheFileKeepsItsOwn) {
     const plat::Settings saved = plat::read_settings_file(path, warnings);
     EXPECT_EQ(saved.music_volume, 90);
     EXPECT_EQ(saved.language, "cs");
+    plat::use_language("cs");
     settings_start(plat::Settings{}, "");
 }
 

@@ -269,11 +269,11 @@ int main(int argc, char** argv) {
         }
         if (language.empty()) language = plat::language_for_locale(plat::desktop_locale(), languages);
     }
-    set_language_for_run(language.empty() ? "cs" : language);
+    if (language.empty()) language = "cs";
     int status = 0;
     try {
         plat::init(po);
-        plat::use_language(current_language());
+        plat::use_language(language);
         create();
         init();
         if (bench) status = run_bench(2000);

@@ -1,12 +1,16 @@
-// The player's settings and their screen: the levels of the music and the
-// sound effects, window or full screen, the key of each action, the default
-// settings. Reached from the main menu (its own control, or F2) and from the
-// pause (F2; a game pad's B). None of it is a rule of the game: the screen
-// keeps its state here, outside the game record, and only the key lock is
-// set when it closes, as every other screen sets it.
+// The player's settings in force and their screen: the levels of the music
+// and the sound effects, window or full screen, the language, the key of
+// each action, the default settings. Reached from the main menu (its own
+// control, or F2) and from the pause (F2; a game pad's B). None of it is a
+// rule of the game: the screen keeps its state here, outside the game
+// record, and only the key lock is set when it closes, as every other screen
+// sets it.
 //
-// The language row offers every language of the game data, each by its own
-// name; the choice takes effect at once and is kept in the file.
+// The settings here are the file's: their language is the one the player
+// chose ("" for the desktop's), which --lang may override for a run. The
+// language the game speaks is the texts' (plat::language()). The language
+// row offers every language of the game data, each by its own name; the
+// choice takes effect at once and is kept in the file.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -39,9 +43,6 @@ constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(0xf2, 0xc2, 0x
 // The settings in force and where they are kept ("" = in memory only).
 plat::Settings g_settings, g_saved;
 std::string g_path;
-// The file's own language ("": the desktop's): the run's (in g_settings)
-// may come from --lang or the desktop, but the file keeps what it said.
-std::string g_file_language;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
@@ -123,9 +124,7 @@ void save() {
         return;
     }
     try {
-        plat::Settings kept = g_settings;
-        kept.language = g_file_language;
-        plat::write_settings_file(g_path, kept);
+        plat::write_settings_file(g_path, g_settings);
         g_saved = g_settings;
     } catch (const plat::Error& e) {
         // Said once; the game plays on with the settings in force.
@@ -175,7 +174,7 @@ void step_language(int direction) {
         std::fprintf(stderr, "vysadek: %s\n", e.what());
         return;
     }
-    g_settings.language = g_file_language = next;
+    g_settings.language = next;
     // The menu's pictures carry words: the language's own are drawn.
     zelvan.load("data\\zelvan.dat");
 }
@@ -304,7 +303,6 @@ void draw_level(int row, int level) {
 
 void settings_start(const plat::Settings& s, const std::string& path) {
     g_settings = g_saved = s;
-    g_file_language = s.language;
     g_path = path;
     g_save_failure_said = false;
     g_screen = Screen{};
@@ -316,10 +314,6 @@ void settings_start(const plat::Settings& s, const std::string& path) {
 const plat::Settings& current_settings() { return g_settings; }
 
 std::string action_key_caption(int action) { return key_label(g_settings.keys[action]); }
-
-void set_language_for_run(const std::string& language) { g_settings.language = g_saved.language = language; }
-
-std::string current_language() { return g_settings.language; }
 
 bool settings_shown() { return g_screen.shown; }
 

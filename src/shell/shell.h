@@ -35,15 +35,13 @@ void focus_lost();
 
 // The player's settings and their screen (settings_screen.cpp). Start-up
 // hands over the settings read and the file they go back to ("": kept in
-// memory only) and they take effect at once.
+// memory only) and they take effect at once. They are the file's: their
+// language is the player's choice ("" for the desktop's); the language the
+// run speaks is plat::language().
 void settings_start(const plat::Settings& s, const std::string& path);
 const plat::Settings& current_settings();
 // The key of an action as the player reads it ("P", "J", "mezerník", ...).
 std::string action_key_caption(int action);
-// The language of this run (--lang, the file's, or the desktop's; in
-// current_settings().language too); a save keeps the file's own.
-void set_language_for_run(const std::string& language);
-std::string current_language();
 bool settings_shown();
 void open_settings(bool from_pause);
 void draw_settings();
