@@ -89,6 +89,10 @@ done < <(find "$root" -type l -name '*.ttf')
 # The manual page: section 6, and every option the program's --help names.
 man_text=$(zcat "$root/usr/share/man/man6/vysadek.6.gz" | sed 's/\\-/-/g')
 grep -q '^\.TH VYSADEK "6"' <<<"$man_text" || fail "the manual page is not vysadek(6)"
+# A letter help2man could not pass through comes out as question marks.
+grep -q '??' <<<"$man_text" && fail "the manual page has letters lost as '??': $(grep -m1 '??' <<<"$man_text")"
+grep -q 'V\\\[u00FD\]sadek' <<<"$man_text" || fail "the manual page does not name the game Výsadek"
+grep -q 'settings\.ini' <<<"$man_text" || fail "the manual page says nothing of settings.ini"
 options=$("$root/usr/games/vysadek" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$options" ] || fail "--help names no option"
 for o in $options; do
