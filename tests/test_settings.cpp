@@ -410,6 +410,13 @@ TEST(Settings, FromThePauseTheScreenReturnsToThePauseAsItWas) {
     const plat::Pixels paused = plat::back_surface().px;  // the pause's frame, its captions drawn
     tick();
     EXPECT_NE(plat::back_surface().px, paused);
+    // Beside the board the paused level shows, darkened (not the menu's picture).
+    for (const auto& [x, y] : {std::pair{8, 384}, std::pair{1016, 100}, std::pair{512, 760}}) {
+        const uint32_t p = paused[size_t(y) * plat::screen_w + size_t(x)];
+        EXPECT_EQ(plat::back_surface().px[size_t(y) * plat::screen_w + size_t(x)],
+                  (p >> 2 & 0x3F3F3F) + (p >> 3 & 0x1F1F1F))
+            << x << "," << y;
+    }
     press_key(plat::VK_ESCAPE);
     tick();
     release_all();

@@ -38,7 +38,7 @@ using plat::tr;
 constexpr uint32_t black = plat::rgb(0, 0, 0), yellow = plat::rgb(0xf2, 0xc2, 0x30),
                    khaki = plat::rgb(0xe6, 0xdc, 0xb0), hint = plat::rgb(0xd8, 0xc9, 0x8a),
                    rim = plat::rgb(0xc9, 0xb9, 0x78), board = plat::rgb(0x2a, 0x33, 0x18),
-                   band = plat::rgb(0x55, 0x62, 0x2f), lime = plat::rgb(0, 255, 0), slot = plat::rgb(0x1f, 0x24, 0x13);
+                   band = plat::rgb(0x55, 0x62, 0x2f), ground = plat::rgb(0x12, 0x16, 0x0a), lime = plat::rgb(0, 255, 0), slot = plat::rgb(0x1f, 0x24, 0x13);
 
 // The settings in force and where they are kept ("" = in memory only).
 plat::Settings g_settings, g_saved;
@@ -72,7 +72,9 @@ const char* const action_labels[plat::action_count] = {
 };
 
 // Rows: where each lies on the screen.
-constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 934, row_h = 34;
+// The chosen row's band reaches past the widest value ("100 %") and sits
+// around the letters (whose font puts them low in their line).
+constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 964, row_h = 34;
 int row_y(int row) {
     if (row <= Language) return 100 + row * 34;
     if (row <= LastKey) return 290 + (row - FirstKey) * row_h;
@@ -85,7 +87,7 @@ constexpr int minus_x0 = value_x, minus_x1 = value_x + 28, slot_x0 = value_x + 3
 int row_at(int x, int y) {
     if (x < band_x0 || x >= band_x1) return -1;
     for (int r = 0; r < row_count; ++r)
-        if (y >= row_y(r) - 4 && y < row_y(r) + row_h - 6) return r;
+        if (y >= row_y(r) - 1 && y < row_y(r) + row_h - 3) return r;
     return -1;
 }
 
@@ -278,10 +280,17 @@ void box(int x0, int y0, int x1, int y1, uint32_t color) {
     c.brush_style = plat::Canvas::Brush::Clear;
 }
 
-// The menu's camouflage, darkened, under an olive board with a khaki rim.
+// An olive board with a khaki rim: over the paused level, darkened, when
+// opened from the pause; over a plain dark ground from the menu, whose
+// captions and plates would show beside the board.
 void backdrop() {
-    zelvan.draw("pozadi", 0, 0);
-    for (uint32_t& p : plat::back_surface().px) p = (p >> 2 & 0x3F3F3F) + (p >> 3 & 0x1F1F1F);
+    plat::Pixels& px = plat::back_surface().px;
+    if (g_screen.from_pause && g_screen.under.size() == px.size()) {
+        px = g_screen.under;
+        for (uint32_t& p : px) p = (p >> 2 & 0x3F3F3F) + (p >> 3 & 0x1F1F1F);
+    } else {
+        box(0, 0, plat::screen_w, plat::screen_h, ground);
+    }
     box(40, 16, 984, 752, rim);
     box(44, 20, 980, 748, board);
 }
@@ -385,8 +394,8 @@ void draw_settings() {
     backdrop();
     draw_text(label_x - 40, 34, tr("Nastavení"), 30, yellow);
     const int sel = g_screen.row;
-    box(band_x0, row_y(sel) - 4, band_x1, row_y(sel) + row_h - 6, band);
-    box(band_x0 + 8, row_y(sel) + 6, band_x0 + 18, row_y(sel) + 16, yellow);  // the marker
+    box(band_x0, row_y(sel) - 1, band_x1, row_y(sel) + row_h - 3, band);
+    box(band_x0 + 8, row_y(sel) + 10, band_x0 + 18, row_y(sel) + 20, yellow);  // the marker
     draw_text(label_x, row_y(Music), tr("Hudba"), 18, khaki);
     draw_level(Music, g_settings.music_volume);
     draw_text(label_x, row_y(Effects), tr("Zvuky"), 18, khaki);
