@@ -72,9 +72,16 @@ SDL_Keysym sdl_from_physical(int code) {
     return ks;
 }
 
+// Where the last pointer motion was reported, for a device that reports
+// positions alone.
+int g_motion_x = 0, g_motion_y = 0;
+bool g_seen_motion = false;
+
 // Marks a key event put into the queue by a script: it names the game's key
 // itself, so no binding applies to it.
 constexpr Uint32 scripted_key = 0x56595344;
+// Marks a pointer move put into the queue by a script (as its mouse).
+constexpr Uint32 scripted_motion = 0x5659534D;
 
 }  // namespace
 
@@ -125,6 +132,7 @@ void inject_events(const std::vector<InputEvent>& events) {
                 e.motion.y = m.y;
                 e.motion.xrel = m.x - px;
                 e.motion.yrel = m.y - py;
+                e.motion.which = scripted_motion;
                 px = m.x;
                 py = m.y;
                 break;
@@ -177,16 +185,30 @@ bool pump_events() {
                 break;
             }
             case SDL_MOUSEMOTION: {
-                // The pointer is a virtual one driven by relative motion, so the
-                // game can move it and keep it off the edges on any desktop.
-                // In a page whose pointer is not locked it follows the mouse.
-                if (pointer_moves_by_steps()) {
-                    sdl::move_pointer_by(e.motion.xrel, e.motion.yrel);
-                } else {
-                    int x, y;
-                    pointer_position(x, y);
-                    sdl::move_pointer_by(e.motion.x - x, e.motion.y - y);
+                // In play the pointer is a virtual one driven by relative
+                // motion, so the game can move it and keep it off the edges
+                // on any desktop; a device that gives only positions (a
+                // tablet, a touch screen, a remote desktop) steers it by the
+                // change of its position. In the title and the menus, and in
+                // a page whose pointer is not locked, it goes where the
+                // pointer is.
+                const int x = e.motion.x, y = e.motion.y;
+                int dx = e.motion.xrel, dy = e.motion.yrel;
+                const bool scripted = e.motion.which == scripted_motion;  // its steps are the script's
+                if (!scripted && (!pointer_moves_by_steps() || (dx == 0 && dy == 0 && g_seen_motion))) {
+                    int px, py;
+                    pointer_position(px, py);
+                    if (pointer_moves_by_steps()) {
+                        px = g_motion_x;
+                        py = g_motion_y;
+                    }
+                    dx = x - px;
+                    dy = y - py;
                 }
+                g_motion_x = x;
+                g_motion_y = y;
+                g_seen_motion = true;
+                sdl::move_pointer_by(dx, dy);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:

@@ -7,6 +7,7 @@
 
 #include "sound.h"
 #include "system.h"
+#include "window_sdl.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -32,9 +33,21 @@ void files_changed() {}
 
 void frame_shown() {}
 
-bool pointer_moves_by_steps() { return true; }
+namespace {
+int g_pointer_for_play = -1;  // not said yet
+}
 
-void pointer_for_play(bool) {}
+// In play the mouse's steps aim (the system's pointer held in the window,
+// relative motion); in the title and the menus the game's pointer goes where
+// the system's is, so a tablet, a touch screen or a remote desktop points
+// as a mouse does.
+bool pointer_moves_by_steps() { return g_pointer_for_play == 1; }
+
+void pointer_for_play(bool playing) {
+    if (g_pointer_for_play == int(playing)) return;
+    g_pointer_for_play = playing;
+    sdl::steer_pointer_by_steps(playing);
+}
 
 #else
 

@@ -17,6 +17,7 @@
 #include "display.h"
 #include "error.h"
 #include "filenames.h"
+#include "input.h"
 #include "journal.h"
 #include "main_loop.h"
 #include "sound.h"
@@ -230,6 +231,18 @@ void hide_pointer() {
     if (pointer_moves_by_steps()) SDL_SetRelativeMouseMode(SDL_TRUE);
     else SDL_ShowCursor(SDL_DISABLE);
 }
+void sdl::steer_pointer_by_steps(bool on) {
+    if (!window) return;
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(SDL_DISABLE);
+    if (on || !g_renderer) return;
+    int x = 0, y = 0;
+    pointer_position(x, y);
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(g_renderer, float(x), float(y), &wx, &wy);
+    SDL_WarpMouseInWindow(window, wx, wy);
+}
+
 void set_fullscreen(bool on) {
     sdl::fullscreen = on;
     if (sdl::window) SDL_SetWindowFullscreen(sdl::window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

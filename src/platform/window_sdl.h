@@ -21,6 +21,10 @@ extern Options options;
 extern SDL_Window* window;
 extern bool closed;
 extern bool fullscreen;
+// The system's pointer held in the window, reporting steps (in play), or
+// free, the game's pointer following it (the menus): it is put where the
+// game's pointer is, so the game's does not jump.
+void steer_pointer_by_steps(bool on);
 
 // events_sdl.cpp: the game's input queue, fed as a player's input would be.
 void push_key(int vk, bool down);
