@@ -20,6 +20,7 @@
 #include "platform/texts.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
+#include "shell/trace.h"
 #include "state/data.h"
 
 namespace {

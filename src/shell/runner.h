@@ -1,5 +1,7 @@
-// The two ways to run the game: in a window with the 20 ms timer, and
-// headless (no window, no sound, ticks back to back) for tests and replays.
+// The ways to run the game: in a window with the 20 ms timer, headless (no
+// window, no sound, ticks back to back) for tests and replays, and the
+// benchmark (bench.cpp). The input scripts they play and record are
+// script.h's; the trace and the recording, trace.h's and record.h's.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -7,22 +9,7 @@
 #include <utility>
 #include <vector>
 
-struct ScriptEvent {
-    int tick = 0;
-    enum Kind { Key, Move, Press, Release, Wheel, FocusLost } kind = Key;
-    int vk = 0;
-    bool down = false;
-    int x = 0, y = 0, button = 0, wheel = 0;
-};
-
-// Parses an input script: one event per line, '#' comments. Throws
-// std::runtime_error naming the line of a malformed one.
-std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& name);
-// The progress an input script was recorded with: its "#! progress: TEXT"
-// line, the text as the progress file held it ("2\r\n" written 2\r\n).
-std::optional<std::string> script_progress(const std::string& text);
-// One event as a line of an input script (without the line end).
-std::string format_script_event(const ScriptEvent& e);
+#include "shell/script.h"
 
 struct HeadlessOptions {
     int64_t ticks = -1;  // -1: up to the script's last tick (at least 1); in a window: until closed
@@ -36,7 +23,6 @@ struct HeadlessOptions {
 };
 using RunOptions = HeadlessOptions;
 
-std::vector<std::string> default_trace_vars();
 // Runs the game headless; returns the exit status.
 int run_headless(const HeadlessOptions& o);
 // Runs the game in its window until it closes (or for o.ticks ticks);
