@@ -1,5 +1,6 @@
 // Building wave lists and the music into a game directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,8 @@ class AudioBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("vysadek_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("vysadek_audio_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(::getpid()));
         fs::remove_all(root);
         assets = root / "assets";
         write(assets / "catalogue.txt",

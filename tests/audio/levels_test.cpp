@@ -4,6 +4,7 @@
 // a 22050 Hz file cannot hold, guns in step with their flashes, creatures a
 // player can tell apart, and overlaps that fit the mixer's headroom.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <lame/lame.h>
 
@@ -89,7 +90,8 @@ Built build_game(bool with_music) {
     Built b;
     fs::path out = fs::temp_directory_path() /
                    ("vysadek_levels_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                    std::to_string(::getpid()));
     fs::remove_all(out);
     auto cat = catalogue::load((kAssets / "catalogue.txt").string());
     const std::string music = cat.music;

@@ -175,7 +175,7 @@ protected:
         name += '_';
         name += std::to_string(getpid());
 #endif
-        root = fs::temp_directory_path() / ("vysadek-datatool-" + name);
+        root = fs::temp_directory_path() / ("vysadek-datatool-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(root);
         assets = root / "assets";
         out = root / "game";
