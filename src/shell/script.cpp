@@ -1,5 +1,6 @@
 // Input scripts: the replay and recording format, one input event a line
-// (docs/formats.md), and the events as the platform queues them.
+// (README, The headless runner), and the events as the platform queues
+// them.
 #include "shell/script.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // Input scripts, the replay and recording format: one input event a line,
 // "T key NAME down|up", "T move X Y", "T press|release BUTTON X Y",
-// "T wheel +1|-1", "T focus lost", '#' comments (docs/formats.md).
+// "T wheel +1|-1", "T focus lost", '#' comments (README, The headless runner).
 #pragma once
 #include <cstdint>
 #include <optional>
