@@ -409,8 +409,11 @@ TEST(Sturdy, OnlyPlayChangesTheProgressFile) {
     // A damaged file is named as the file it is.
     write_file(mine, "junk\r\n");
     EXPECT_EQ(run_game(dir, "--headless --ticks 3 --progress " + mine, log), 0);
-    EXPECT_NE(read_file(log).find(mine + " is missing or damaged"), std::string::npos) << read_file(log);
+    EXPECT_NE(read_file(log).find(mine + " is damaged"), std::string::npos) << read_file(log);
+    // A new player's is simply not there yet: nothing to say.
     fs::remove(mine);
+    EXPECT_EQ(run_game(dir, "--headless --ticks 3 --progress " + mine, log), 0);
+    EXPECT_EQ(read_file(log).find("vysadek:"), std::string::npos) << read_file(log);
 }
 
 // The run's own messages: the option that needs --headless, a screenshot the

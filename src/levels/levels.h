@@ -11,8 +11,8 @@ void load_level_6();
 // Calls the loader of level n (1..6).
 void call_loader(int n);
 // The progress file's number; a missing or damaged file counts as 1 (only
-// the first mission open, said once on stderr), and the next level entered
-// writes a proper one.
+// the first mission open; a damaged one is said once on stderr, a missing
+// one is a new player's), and the next level entered writes a proper one.
 int read_progress();
 
 // Scrolling and backdrops: the horizontal scroll of levels 2, 4 and 6, the

@@ -131,8 +131,9 @@ int read_progress() {
         said_low |= *v < 1;
         return *v;
     }
-    if (!said_damaged)
-        std::fprintf(stderr, "vysadek: %s is missing or damaged; only the first mission is open\n",
+    // A new player has no progress yet: nothing to say.
+    if (!said_damaged && !plat::progress_missing())
+        std::fprintf(stderr, "vysadek: %s is damaged; only the first mission is open\n",
                      plat::progress_name().c_str());
     said_damaged = true;
     return 1;

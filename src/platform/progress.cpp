@@ -71,6 +71,18 @@ std::optional<int> progress_read() {
     return parse_first_int(*text);
 }
 
+bool progress_missing() {
+    std::error_code ec;
+    switch (g_where) {
+        case Where::GameFile: return !std::filesystem::exists(native_path(resolve(game_file)), ec);
+        case Where::File:
+            return !std::filesystem::exists(native_path(g_path), ec) &&
+                   (g_seed.empty() || !std::filesystem::exists(native_path(g_seed), ec));
+        case Where::Memory: return g_text.empty();
+    }
+    return false;
+}
+
 void progress_write(int value) {
     const std::string text = std::to_string(value) + "\r\n";
     if (g_where == Where::Memory) {

@@ -22,6 +22,9 @@ void progress_reset();
 // The value, or nothing when the file is missing, unreadable or does not
 // start with a number.
 std::optional<int> progress_read();
+// True when there is no progress kept yet (no file, nor a shipped one to
+// start from; in memory, no text): a new player's, not a damaged one.
+bool progress_missing();
 // Replaces the value: a file is written crash-safe (a temporary file, synced,
 // renamed over it). Throws plat::Error naming the file; the old file stays
 // and no temporary file is left behind.
