@@ -208,7 +208,7 @@ TEST(Settings, TheFileNeverKeepsTheGameFromStarting) {
     plat::write_settings_file(deep, s);
     std::vector<std::string> warnings;
     EXPECT_EQ(plat::read_settings_file(deep, warnings).music_volume, 30);
-    EXPECT_FALSE(fs::exists(deep + ".tmp"));
+    EXPECT_TRUE(temporaries_beside(deep).empty());
     try {
         plat::write_settings_file((t.root / "folder.ini").string(), s);
         ADD_FAILURE() << "a folder in the file's place was written";
@@ -226,7 +226,7 @@ TEST(Settings, TheFileNeverKeepsTheGameFromStarting) {
         fs::permissions(t.root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_THROW(plat::write_settings_file(kept, s), plat::Error);
         EXPECT_EQ(plat::read_settings_file(kept, warnings).music_volume, 100);
-        EXPECT_FALSE(fs::exists(kept + ".tmp"));
+        EXPECT_TRUE(temporaries_beside(kept).empty());
     }
 }
 

@@ -1,12 +1,11 @@
 #include "settings.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "error.h"
+#include "filenames.h"
 #include "input.h"
 #include "textfile.h"
 
@@ -18,8 +17,6 @@ bool language_code(const std::string& s) {
         if (c < 'a' || c > 'z') return false;
     return true;
 }
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -186,26 +183,25 @@ std::string format_settings(const Settings& s) {
 }
 
 Settings read_settings_file(const std::string& path, std::vector<std::string>& warnings) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return Settings{};
-    if (!fs::is_regular_file(st)) {
+    const FileKind kind = file_kind(path);
+    if (kind == FileKind::Missing) return Settings{};
+    if (kind != FileKind::File) {
         warnings.push_back(path + " is not a file; the default settings are used");
         return Settings{};
     }
-    std::ifstream f(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (!f.is_open() || f.bad()) {
-        warnings.push_back("cannot read " + path + "; the default settings are used");
+    std::string why;
+    const std::optional<std::string> text = read_file(path, &why);
+    if (!text) {
+        warnings.push_back("cannot read " + path + " (" + why + "); the default settings are used");
         return Settings{};
     }
-    return parse_settings(text, path, warnings);
+    return parse_settings(*text, path, warnings);
 }
 
 void write_settings_file(const std::string& path, const Settings& s) {
-    std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    // A folder that cannot be made fails the write, which names the file.
+    const std::string parent = parent_folder(path);
+    if (!parent.empty()) make_folders(parent);
     replace_file(path, format_settings(s));
 }
 

@@ -243,8 +243,8 @@ public:
     bool open() {
         plat::journal().enabled = o_.trace_events;
         if (o_.trace_file.empty()) return true;
-        f_.open(plat::native_path(o_.trace_file), std::ios::binary | std::ios::trunc);
-        if (!f_) std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
+        if (!plat::open_for_write(f_, o_.trace_file))
+            std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
         return bool(f_);
     }
     // After the tick ran; starts the journal of the next one.
@@ -289,8 +289,7 @@ public:
     bool open(const std::string& path, int level, const char* where) {
         if (path.empty()) return true;
         path_ = path;
-        f_.open(plat::native_path(path), std::ios::binary | std::ios::trunc);
-        if (!f_) {
+        if (!plat::open_for_write(f_, path)) {
             std::fprintf(stderr, "vysadek: cannot write %s\n", path.c_str());
             return false;
         }
