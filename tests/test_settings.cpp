@@ -160,8 +160,10 @@ TEST(Settings, FilesFromOtherEditorsReadAsWrittenAndWarningsQuoteThemHarmlessly)
          {"mixed-line-ends.ini:6: key_pause: no key is called 'nothing'"}},
         {"terminal-escapes.ini",
          S{},
-         {":1: unknown entry '\\x1b]0;owned\\x07\\x1b[2J'", ":2: music takes 0 to 100 (per cent), not '\\x1b[31mred\\x1b[0m'",
-          ":3: fullscreen takes yes or no, not '\\u009b6n'", ":4: language takes a language's code (cs, en, ...), not '\\xff\\xfe'"}},
+         {":1: unknown entry '\\x1b]0;owned\\x07\\x1b[2J'",
+          ":2: music takes 0 to 100 (per cent), not '\\x1b[31mred\\x1b[0m'",
+          ":3: fullscreen takes yes or no, not '\\u009b6n'",
+          ":4: language takes a language's code (cs, en, ...), not '\\xff\\xfe'"}},
         {"czech-name.ini", S{}, {":1: unknown entry 'jméno'"}},
     };
     for (const Case& c : cases) {

@@ -194,7 +194,8 @@ if want folders; then
   # opened from the menu (F2), shows the file's levels, window, language and
   # key, in English, the same at its last tick as the native game's from the
   # same file; a window's run (a headless one keeps the Czech of replays).
-  settings_text=$'# written on Windows\r\nmusic = 30\r\neffects = 70\r\nfullscreen = no\r\nlanguage = en\r\nkey_pause = k\r\n'
+  settings_text=$'# written on Windows\r\nmusic = 30\r\neffects = 70\r\n'
+  settings_text+=$'fullscreen = no\r\nlanguage = en\r\nkey_pause = k\r\n'
   cat >"$work/settings-screen.txt" <<'TXT'
 2 key esc down
 3 key esc up

@@ -49,7 +49,8 @@ std::string place_progress_file(const std::string& game_name, bool installed, co
     }
     const std::string mine = utf8_path(native_path(dir) / native_path(last_part(shipped)));
     make_folders(dir);
-    if (file_kind(mine) == FileKind::Missing && file_kind(shipped) != FileKind::Missing) copy_file_to_new(shipped, mine);
+    if (file_kind(mine) == FileKind::Missing && file_kind(shipped) != FileKind::Missing)
+        copy_file_to_new(shipped, mine);
     // Where the copy could not be made (a read-only user folder), the shipped
     // file is read until the user's own exists; writes go to the user's file
     // and a failure names it.
