@@ -80,6 +80,14 @@ void mp3_header(const uint8_t* data, size_t size) { plat::mp3_length_ms(data, si
 void settings_file(const uint8_t* data, size_t size) {
     std::vector<std::string> warnings;
     const plat::Settings s = plat::parse_settings(std::string(data, data + size), "fuzz.ini", warnings);
+    // What reaches the terminal is short and orders it nothing, and a few
+    // lines whatever the file.
+    if (warnings.size() > 7) std::abort();
+    for (const std::string& w : warnings) {
+        if (w.size() > 700) std::abort();  // 80 characters of at most 6 bytes each, quoted
+        for (unsigned char c : w)
+            if (c < 0x20 || c == 0x7F) std::abort();
+    }
     warnings.clear();
     if (!(plat::parse_settings(plat::format_settings(s), "again.ini", warnings) == s) || !warnings.empty())
         std::abort();

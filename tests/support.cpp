@@ -73,6 +73,20 @@ std::string GameDir::read_progress() const {
     return ss.str();
 }
 
+std::vector<std::string> temporaries_beside(const std::string& path) {
+    const fs::path p(path);
+    const std::string stem = p.filename().string() + ".";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(p.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
 namespace {
 bool g_initialised = false;
 

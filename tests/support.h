@@ -46,6 +46,10 @@ void release_all();
 struct Rect { int x0, y0, x1, y1; };
 plat::Bitmap make_map(const std::vector<Rect>& solid, int w = 1024, int h = 768);
 
+// The temporary files of writes to `path` left beside it (textfile.h's
+// replace_file names them "NAME.PID-N.tmp").
+std::vector<std::string> temporaries_beside(const std::string& path);
+
 // Runs a program and returns its exit status; its output goes to out_file.
 int run_program(const std::string& command_line);
 std::string read_file(const std::string& path);

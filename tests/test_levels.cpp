@@ -148,7 +148,6 @@ TEST(Levels, MissingOrDamagedProgressCountsAsOne) {
         EXPECT_EQ(game.level, 1);
         call_loader(2);  // the next update writes a proper file
         EXPECT_EQ(dir.read_progress(), "2\r\n");
-        std::error_code ec;
-        EXPECT_FALSE(std::filesystem::exists(dir.progress_path() + ".tmp", ec));
+        EXPECT_TRUE(temporaries_beside(dir.progress_path()).empty());
     }
 }

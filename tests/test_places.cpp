@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "platform/places.h"
 #include "platform/progress.h"
 #include "platform/textfile.h"
@@ -114,7 +116,7 @@ TEST(Places, AReadOnlyUserFolderStillReadsTheShippedProgressAndNamesTheUserFileO
     } catch (const plat::Error& e) {
         EXPECT_NE(std::string(e.what()).find(user + "/al0.dat"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(fs::exists(user + "/al0.dat.tmp"));
+    EXPECT_TRUE(temporaries_beside(user + "/al0.dat").empty());
     fs::permissions(user, fs::perms::owner_all);
 }
 
@@ -146,4 +148,45 @@ TEST(Places, TheUserFoldersFollowTheXdgRules) {
     else ::unsetenv("XDG_DATA_HOME");
     if (old_home) ::setenv("HOME", keep_home.c_str(), 1);
     else ::unsetenv("HOME");
+}
+
+// Two copies of the game saving the same file at once (two windows, a
+// window and a headless run with --progress) each write a temporary file of
+// their own and rename it over the file: neither write fails, the file holds
+// one of the two texts whole, and no temporary file is left.
+TEST(Places, TwoCopiesWritingOneFileAtOnceNeverShareATemporaryFile) {
+    TempTree t;
+    const std::string path = t.dir("both", false) + "/al0.dat";
+    const std::string first = plat::temporary_name(path), second = plat::temporary_name(path);
+    EXPECT_NE(first, second);  // two writes of one copy
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.rfind(path + "." + std::to_string(::getpid()) + "-", 0), 0u) << name;  // beside it
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    }
+    // Long texts of different lengths, so that two writers in one file would
+    // leave a mixture.
+    const std::string texts[2] = {std::string(3000, 'a') + "\r\n", std::string(5000, 'b') + "\r\n"};
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int status = 0;
+            try {
+                for (int i = 0; i < 100; ++i) plat::replace_file(path, texts[w]);
+            } catch (const plat::Error& e) {
+                std::fprintf(stderr, "writer %d: %s\n", w, e.what());
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (int w = 0; w < 2; ++w) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << w << " failed";
+    }
+    const std::string now = read_file(path);
+    EXPECT_TRUE(now == texts[0] || now == texts[1]) << now.size() << " bytes, a mixture";
+    EXPECT_EQ(plat::folder_entries(t.root.string() + "/both"), std::vector<std::string>{"al0.dat"});
 }

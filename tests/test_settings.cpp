@@ -127,6 +127,106 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
     }
 }
 
+// Files as editors and mishaps leave them (tests/settings/): every line end
+// (CR LF, LF, CR alone) ends a line, a byte-order mark is no part of the
+// first entry, and what a warning quotes from a line cannot act on the
+// terminal: control characters and bytes that are no UTF-8 are shown
+// escaped, letters as they are.
+TEST(Settings, FilesFromOtherEditorsReadAsWrittenAndWarningsQuoteThemHarmlessly) {
+    using S = plat::Settings;
+    struct Case {
+        const char* file;
+        S expected;
+        std::vector<std::string> warnings;  // each a fragment of one warning line, in order
+    } cases[] = {
+        {"notepad-bom.ini",  // Notepad's UTF-8: a byte-order mark and CR LF
+         with([](S& s) {
+             s.music_volume = 30;
+             s.effects_volume = 70;
+         }),
+         {}},
+        {"old-mac.ini",  // CR alone; the warning names the fourth line
+         with([](S& s) {
+             s.music_volume = 30;
+             s.effects_volume = 70;
+         }),
+         {"old-mac.ini:4: fullscreen takes yes or no, not 'maybe'"}},
+        {"mixed-line-ends.ini",
+         with([](S& s) {
+             s.music_volume = 30;
+             s.effects_volume = 70;
+             s.fullscreen = false;
+             s.language = "en";
+         }),
+         {"mixed-line-ends.ini:6: key_pause: no key is called 'nothing'"}},
+        {"terminal-escapes.ini",
+         S{},
+         {":1: unknown entry '\\x1b]0;owned\\x07\\x1b[2J'",
+          ":2: music takes 0 to 100 (per cent), not '\\x1b[31mred\\x1b[0m'",
+          ":3: fullscreen takes yes or no, not '\\u009b6n'",
+          ":4: language takes a language's code (cs, en, ...), not '\\xff\\xfe'"}},
+        {"czech-name.ini", S{}, {":1: unknown entry 'jméno'"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = source_dir() + "/tests/settings/" + c.file;
+        std::vector<std::string> warnings;
+        const S got = plat::read_settings_file(path, warnings);
+        EXPECT_EQ(plat::format_settings(got), plat::format_settings(c.expected)) << c.file;
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.file << "\n" << joined(warnings);
+        for (size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << c.file << ": " << warnings[i];
+            for (unsigned char ch : warnings[i]) EXPECT_GE(ch, 0x20) << c.file << ": " << warnings[i];
+        }
+    }
+}
+
+// A damaged file says a few lines whatever its size: a 10 MB line is quoted
+// in some 80 characters, two million bad lines make six warnings.
+TEST(Settings, AHugeOrFaultRiddenFileSaysAFewShortLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> warnings;  // fragments, in order
+        size_t longest;                     // the longest warning's length at most
+    } cases[] = {
+        {"a 10 MB line", std::string(10'000'000, 'x'), {"f:1: '" + std::string(80, 'x') + "...' is not an entry"}, 140},
+        {"a 10 MB value", "music = " + std::string(10'000'000, '9') + "\n",
+         {"f:1: music takes 0 to 100 (per cent), not '" + std::string(80, '9') + "...'"}, 150},
+        {"80 characters are shown whole", "music = " + std::string(80, '7') + "\n",
+         {"not '" + std::string(80, '7') + "'; 100 is used"}, 150},
+        {"80 letters of two bytes each", "music = " + [] {
+             std::string s;
+             for (int i = 0; i < 81; ++i) s += "ž";
+             return s;
+         }() + "\n",
+         {"not '" + [] {
+             std::string s;
+             for (int i = 0; i < 80; ++i) s += "ž";
+             return s;
+         }() + "...'"},
+         250},
+        {"six bad lines: five named, one counted", std::string("a\nb\nc\nd\ne\nf\n"),
+         {"f:1:", "f:2:", "f:3:", "f:4:", "f:5:", "f: 1 more line like these, not named"}, 80},
+        {"two million bad lines", [] {
+             std::string s;
+             for (int i = 0; i < 2'000'000; ++i) s += "bad\n";
+             return s;
+         }(),
+         {"f:1:", "f:2:", "f:3:", "f:4:", "f:5:", "f: 1999995 more lines like these, not named"}, 80},
+        {"counted with the keys taken twice", "a\nb\nc\nd\nkey_left = j\nkey_jump = j\ne\n",
+         {"f:1:", "f:2:", "f:3:", "f:4:", "f:7:", "f: 1 more line"}, 80},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        plat::parse_settings(c.text, "f", warnings);
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.what << "\n" << joined(warnings).substr(0, 2000);
+        for (size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << c.what << ": " << warnings[i];
+            EXPECT_LE(warnings[i].size(), c.longest) << c.what << ": " << warnings[i].substr(0, 300);
+        }
+    }
+}
+
 TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     plat::Settings s;
     s.music_volume = 0;
@@ -209,7 +309,7 @@ TEST(Settings, TheFileNeverKeepsTheGameFromStarting) {
     plat::write_settings_file(deep, s);
     std::vector<std::string> warnings;
     EXPECT_EQ(plat::read_settings_file(deep, warnings).music_volume, 30);
-    EXPECT_FALSE(fs::exists(deep + ".tmp"));
+    EXPECT_TRUE(temporaries_beside(deep).empty());
     try {
         plat::write_settings_file((t.root / "folder.ini").string(), s);
         ADD_FAILURE() << "a folder in the file's place was written";
@@ -227,7 +327,7 @@ TEST(Settings, TheFileNeverKeepsTheGameFromStarting) {
         fs::permissions(t.root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_THROW(plat::write_settings_file(kept, s), plat::Error);
         EXPECT_EQ(plat::read_settings_file(kept, warnings).music_volume, 100);
-        EXPECT_FALSE(fs::exists(kept + ".tmp"));
+        EXPECT_TRUE(temporaries_beside(kept).empty());
     }
 }
 

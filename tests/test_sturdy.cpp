@@ -16,6 +16,7 @@
 #include "platform/bitmap.h"
 #include "platform/error.h"
 #include "platform/picture_format.h"
+#include "platform/progress.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "support.h"
@@ -198,14 +199,18 @@ TEST(Sturdy, WithoutADisplayAWindowIsRefusedClearly) {
 TEST(Sturdy, AProgressFileThatCannotBeWrittenNeverEndsTheGame) {
     GameDir dir("1\r\n");
     start_game(dir);
-    fs::create_directory(dir.progress_path() + ".tmp");  // the temporary file cannot be made
+    // A progress file whose name is as long as a name may be: no temporary
+    // file can be made beside it, even by root.
+    const std::string kept = dir.path + "/data/" + std::string(255, 'p');
+    write_file(kept, "1\r\n");
+    plat::progress_in_file(kept);
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(call_loader(2));
     EXPECT_NO_THROW(call_loader(3));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.level, 3);
     EXPECT_EQ(game.levels_open, 3);  // open for this session
-    EXPECT_EQ(dir.read_progress(), "1\r\n");
+    EXPECT_EQ(read_file(kept), "1\r\n");
     size_t first = said.find("progress is not saved");
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find("progress is not saved", first + 1), std::string::npos) << said;  // said once
@@ -401,7 +406,7 @@ TEST(Sturdy, OnlyPlayChangesTheProgressFile) {
     EXPECT_EQ(run_game(dir, "--headless --level 4 --ticks 3 --progress " + mine, log), 0) << read_file(log);
     EXPECT_EQ(read_file(mine), "4\r\n");
     EXPECT_EQ(dir.read_progress(), "1\r\n");
-    EXPECT_FALSE(fs::exists(mine + ".tmp"));
+    EXPECT_TRUE(temporaries_beside(mine).empty());
     // A progress of 0 or below opens only the first mission, and says so once.
     write_file(mine, "-3\r\n");
     EXPECT_EQ(run_game(dir, "--headless --ticks 3 --progress " + mine, log), 0);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "error.h"
 #include "filenames.h"
@@ -13,16 +12,14 @@ namespace plat {
 std::vector<uint8_t> read_whole_file(const std::string& path) {
     // A folder opens like a file on some systems and then fails to read;
     // refuse it (and every other non-file) by name first.
-    std::error_code ec;
-    auto st = std::filesystem::status(native_path(path), ec);
-    if (ec || !std::filesystem::exists(st)) throw Error("cannot open " + path + " (it is missing)");
-    if (!std::filesystem::is_regular_file(st)) throw Error("cannot read " + path + " (it is not a file)");
+    const FileKind kind = file_kind(path);
+    if (kind == FileKind::Missing) throw Error("cannot open " + path + " (it is missing)");
+    if (kind != FileKind::File) throw Error("cannot read " + path + " (it is not a file)");
     std::FILE* f = open_file(path, "rb");
     if (!f) throw Error("cannot open " + path + " (" + std::strerror(errno) + ")");
     // Read at the size the file has now, in one go; a file that grows
     // meanwhile is read on to its end.
-    const auto expected = std::filesystem::file_size(native_path(path), ec);
-    std::vector<uint8_t> d(ec ? 0 : size_t(expected));
+    std::vector<uint8_t> d(size_t(file_size(path).value_or(0)));
     size_t got = d.empty() ? 0 : std::fread(d.data(), 1, d.size(), f);
     d.resize(got);
     uint8_t buf[65536];

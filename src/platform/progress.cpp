@@ -1,9 +1,5 @@
 #include "progress.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "error.h"
 #include "filenames.h"
 #include "textfile.h"
@@ -16,15 +12,6 @@ enum class Where { GameFile, File, Memory };
 Where g_where = Where::GameFile;
 std::string g_path, g_seed, g_text, g_name;
 const char* const game_file = "data/al0.dat";
-
-std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream f(native_path(path), std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return s.str();
-}
 
 }  // namespace
 
@@ -58,11 +45,10 @@ std::string progress_name() {
 std::optional<int> progress_read() {
     std::optional<std::string> text;
     switch (g_where) {
-        case Where::GameFile: text = read_text(resolve(game_file)); break;
+        case Where::GameFile: text = read_file(resolve(game_file)); break;
         case Where::File: {
-            std::error_code ec;
-            if (!g_seed.empty() && !std::filesystem::exists(native_path(g_path), ec)) text = read_text(g_seed);
-            else text = read_text(g_path);
+            if (!g_seed.empty() && file_kind(g_path) == FileKind::Missing) text = read_file(g_seed);
+            else text = read_file(g_path);
             break;
         }
         case Where::Memory: text = g_text; break;
@@ -72,12 +58,10 @@ std::optional<int> progress_read() {
 }
 
 bool progress_missing() {
-    std::error_code ec;
+    auto missing = [](const std::string& path) { return file_kind(path) == FileKind::Missing; };
     switch (g_where) {
-        case Where::GameFile: return !std::filesystem::exists(native_path(resolve(game_file)), ec);
-        case Where::File:
-            return !std::filesystem::exists(native_path(g_path), ec) &&
-                   (g_seed.empty() || !std::filesystem::exists(native_path(g_seed), ec));
+        case Where::GameFile: return missing(resolve(game_file));
+        case Where::File: return missing(g_path) && (g_seed.empty() || missing(g_seed));
         case Where::Memory: return g_text.empty();
     }
     return false;

@@ -1,12 +1,11 @@
 #include "settings.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
+#include <optional>
 
 #include "error.h"
+#include "filenames.h"
 #include "input.h"
 #include "textfile.h"
 
@@ -18,8 +17,6 @@ bool language_code(const std::string& s) {
         if (c < 'a' || c > 'z') return false;
     return true;
 }
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,6 +35,73 @@ std::string trim(const std::string& s) {
     if (a == std::string::npos) return "";
     return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
+
+// The length of the sequence of UTF-8 bytes at `i` and its code point; 0
+// when the bytes there are no UTF-8 (a stray byte, an overlong form, a
+// surrogate, past U+10FFFF, cut short).
+size_t utf8_char(const std::string& s, size_t i, unsigned& cp) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned min = 0;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        n = 2, cp = c & 0x1Fu, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3, cp = c & 0x0Fu, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4, cp = c & 0x07u, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (d & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string quoted_for_terminal(const std::string& s) {
+    // What the file says is shown, never obeyed: a terminal takes control
+    // characters (ESC, and C1's CSI) as orders, so they are shown escaped,
+    // as is every byte that is no UTF-8; a long text is cut.
+    constexpr size_t shown = 80;
+    std::string out = "'";
+    size_t chars = 0, i = 0;
+    while (i < s.size() && chars < shown) {
+        unsigned cp = 0;
+        const size_t n = utf8_char(s, i, cp);
+        char buf[12];
+        if (n == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(s[i]));
+            out += buf;
+            i += 1;
+        } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+            if (cp == '\t') out += "\\t";
+            else if (cp == '\r') out += "\\r";
+            else if (cp == '\n') out += "\\n";
+            else {
+                std::snprintf(buf, sizeof buf, cp < 0x80 ? "\\x%02x" : "\\u%04x", cp);
+                out += buf;
+            }
+            i += n;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+        ++chars;
+    }
+    if (i < s.size()) out += "...";
+    return out + "'";
+}
+
+namespace {
 
 bool parse_level(const std::string& v, int& out) {
     if (v.empty() || v.size() > 3) return false;
@@ -68,18 +132,30 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
     // taken twice names both lines.
     std::array<int, action_count> key_line{};
     std::vector<std::pair<std::string, int>> seen;  // entry, its first line
-    std::istringstream in(text);
+    // A few faulty lines are named; the rest are counted in one line, so a
+    // file of a million faults says six lines, not a million.
+    constexpr int named_at_most = 5;
+    int faults = 0;
+    auto warn_line = [&](int line, const std::string& why) {
+        if (++faults <= named_at_most) warnings.push_back(name + ":" + std::to_string(line) + ": " + why);
+    };
+    const auto q = quoted_for_terminal;
+    // Lines end as any editor ends them: CR LF (Windows), LF, CR alone (an
+    // old Mac). A byte-order mark before the first line (Notepad's UTF-8) is
+    // no part of it.
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int n = 0;
-    for (std::string line; std::getline(in, line);) {
+    while (at < text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         ++n;
         const std::string t = trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-        auto warn = [&](const std::string& why) {
-            warnings.push_back(name + ":" + std::to_string(n) + ": " + why);
-        };
+        auto warn = [&](const std::string& why) { warn_line(n, why); };
         const size_t eq = t.find('=');
         if (eq == std::string::npos) {
-            warn("'" + t + "' is not an entry (NAME = VALUE); ignored");
+            warn(q(t) + " is not an entry (NAME = VALUE); ignored");
             continue;
         }
         const std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
@@ -87,18 +163,18 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
         for (int i = 0; i < action_count; ++i)
             if (key == actions[i].entry) action = i;
         if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language") {
-            warn("unknown entry '" + key + "'; ignored");
+            warn("unknown entry " + q(key) + "; ignored");
             continue;
         }
         int first_line = 0;
         for (const auto& [entry, first] : seen)
             if (entry == key) first_line = first;
         if (!first_line) seen.emplace_back(key, n);
-        const size_t warned = warnings.size();
+        const int faults_before = faults;
         if (key == "music" || key == "effects") {
             int level = 0;
             if (!parse_level(value, level)) {
-                warn(key + " takes 0 to 100 (per cent), not '" + value + "'; 100 is used");
+                warn(key + " takes 0 to 100 (per cent), not " + q(value) + "; 100 is used");
                 level = 100;
             }
             (key == "music" ? s.music_volume : s.effects_volume) = level;
@@ -106,7 +182,7 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             if (value == "yes" || value == "no") {
                 s.fullscreen = value == "yes";
             } else {
-                warn("fullscreen takes yes or no, not '" + value + "'; yes is used");
+                warn("fullscreen takes yes or no, not " + q(value) + "; yes is used");
                 s.fullscreen = true;
             }
         } else if (key == "language") {
@@ -115,15 +191,15 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             if (language_code(value)) {
                 s.language = value;
             } else {
-                warn("language takes a language's code (cs, en, ...), not '" + value +
-                     "'; the desktop's language is used");
+                warn("language takes a language's code (cs, en, ...), not " + q(value) +
+                     "; the desktop's language is used");
                 s.language.clear();
             }
         } else {
             const int code = key_from_name(value);
             const std::string dflt = key_name(actions[action].game_key);
             if (!bindable_key(code)) {
-                warn(key + ": " + (code < 0 ? "no key is called '" + value + "'" : "'" + value + "' cannot be bound") +
+                warn(key + ": " + (code < 0 ? "no key is called " + q(value) : q(value) + " cannot be bound") +
                      "; " + dflt + " is used");
                 s.keys[action] = actions[action].game_key;
                 key_line[action] = 0;
@@ -133,7 +209,7 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             }
         }
         // A repeated entry is said once, unless its value was said already.
-        if (first_line && warnings.size() == warned)
+        if (first_line && faults == faults_before)
             warn(key + " is given again (first on line " + std::to_string(first_line) + "); this line counts");
     }
     // One key stands for one action. Of two entries giving the same key the
@@ -146,9 +222,9 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
         for (size_t e = 0; e < k; ++e) {
             const int a = order[k], first = order[e];
             if (!key_line[first] || s.keys[a] != s.keys[first]) continue;
-            warnings.push_back(name + ":" + std::to_string(key_line[a]) + ": " + actions[a].entry + ": " +
-                               key_name(s.keys[a]) + " is " + actions[first].entry + " already; " +
-                               key_name(actions[a].game_key) + " is used");
+            warn_line(key_line[a], std::string(actions[a].entry) + ": " + key_name(s.keys[a]) + " is " +
+                                       actions[first].entry + " already; " + key_name(actions[a].game_key) +
+                                       " is used");
             s.keys[a] = actions[a].game_key;
             key_line[a] = 0;
             break;
@@ -158,6 +234,11 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
     for (int d = 0; d < action_count; ++d)
         for (int e = 0; e < action_count; ++e)
             if (!key_line[d] && key_line[e] && s.keys[d] == s.keys[e]) s.keys[d] = actions[e].game_key;
+    if (faults > named_at_most) {
+        const int more = faults - named_at_most;
+        warnings.push_back(name + ": " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
+                           " like these, not named; each keeps its default");
+    }
     for (int i = 0; i < action_count; ++i)
         for (int j = i + 1; j < action_count; ++j)
             if (s.keys[i] == s.keys[j]) {
@@ -186,26 +267,25 @@ std::string format_settings(const Settings& s) {
 }
 
 Settings read_settings_file(const std::string& path, std::vector<std::string>& warnings) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return Settings{};
-    if (!fs::is_regular_file(st)) {
+    const FileKind kind = file_kind(path);
+    if (kind == FileKind::Missing) return Settings{};
+    if (kind != FileKind::File) {
         warnings.push_back(path + " is not a file; the default settings are used");
         return Settings{};
     }
-    std::ifstream f(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (!f.is_open() || f.bad()) {
-        warnings.push_back("cannot read " + path + "; the default settings are used");
+    std::string why;
+    const std::optional<std::string> text = read_file(path, &why);
+    if (!text) {
+        warnings.push_back("cannot read " + path + " (" + why + "); the default settings are used");
         return Settings{};
     }
-    return parse_settings(text, path, warnings);
+    return parse_settings(*text, path, warnings);
 }
 
 void write_settings_file(const std::string& path, const Settings& s) {
-    std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
+    // A folder that cannot be made fails the write, which names the file.
+    const std::string parent = parent_folder(path);
+    if (!parent.empty()) make_folders(parent);
     replace_file(path, format_settings(s));
 }
 

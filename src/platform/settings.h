@@ -39,11 +39,18 @@ struct Settings {
 };
 
 // The text of a settings file as read: `name` is what warnings call the file.
-// Every entry that cannot be used (an unknown name, a damaged or
+// Lines end in CR LF, LF or CR alone; a UTF-8 byte-order mark at the start
+// is skipped. Every entry that cannot be used (an unknown name, a damaged or
 // out-of-range value, a line without '=', a key that no action may take or
 // that another action has already) keeps its default and adds one warning
-// naming the file and the line. A repeated entry counts with its last line.
+// naming the file and the line, what it quotes from the line passed through
+// quoted_for_terminal. A repeated entry counts with its last line. Past five
+// such warnings the rest are counted in one more.
 Settings parse_settings(const std::string& text, const std::string& name, std::vector<std::string>& warnings);
+// Text from a file, quoted for a message on the player's terminal: in
+// single quotes, control characters and bytes that are no UTF-8 shown
+// escaped (\x1b, \t, \u009b), cut after 80 characters with "...".
+std::string quoted_for_terminal(const std::string& text);
 // The file's text for the settings; parse_settings reads it back unchanged.
 std::string format_settings(const Settings& s);
 

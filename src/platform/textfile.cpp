@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #ifdef _WIN32
@@ -21,19 +18,12 @@
 namespace plat {
 
 std::optional<int> read_first_int(const std::string& game_file) {
-    std::ifstream f(native_path(resolve(game_file)), std::ios::binary);
-    if (!f) return std::nullopt;
-    std::string line;
-    if (!std::getline(f, line)) return std::nullopt;
-    return parse_first_int(line);
+    const std::optional<std::string> text = read_file(resolve(game_file));
+    if (!text) return std::nullopt;
+    return parse_first_int(*text);
 }
 
-std::string read_text_file(const std::string& path) {
-    std::ifstream f(native_path(path), std::ios::binary);
-    if (!f) return "";
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return f.bad() ? "" : text;
-}
+std::string read_text_file(const std::string& path) { return read_file(path).value_or(""); }
 
 std::optional<int> parse_first_int(const std::string& text) {
     const std::string line = text.substr(0, text.find('\n'));
@@ -75,20 +65,20 @@ bool write_synced(const std::string& path, const std::string& text, bool& made) 
 }  // namespace
 
 void replace_file(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
-    std::error_code ec;
+    // A name of this write's own: two copies of the game saving at once
+    // each rename a whole file of their own over the old one.
+    const std::string tmp = temporary_name(path);
     errno = 0;
     bool made = false;
     if (!write_synced(tmp, text, made)) {
         const std::string why = errno ? std::strerror(errno) : "the write failed";
-        if (made) std::filesystem::remove(native_path(tmp), ec);  // a full disk leaves no empty temporary file behind
+        if (made) remove_file(tmp);  // a full disk leaves no empty temporary file behind
         throw Error("cannot write " + path + " (" + why + ")");
     }
-    std::filesystem::rename(native_path(tmp), native_path(path), ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(native_path(tmp), ignored);
-        throw Error("cannot replace " + path + " (" + ec.message() + ")");
+    const std::string why = rename_file(tmp, path);
+    if (!why.empty()) {
+        remove_file(tmp);
+        throw Error("cannot replace " + path + " (" + why + ")");
     }
     files_changed();
 }

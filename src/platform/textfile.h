@@ -13,7 +13,8 @@ std::string read_text_file(const std::string& path);
 // The same for the text of the file.
 std::optional<int> parse_first_int(const std::string& text);
 // Replaces the file at `path` with the text, crash-safe: a temporary file
-// beside it, flushed to the disk, renamed over it. Throws plat::Error naming
+// beside it (of this write's own, filenames.h's temporary_name), flushed to
+// the disk, renamed over it. Throws plat::Error naming
 // the file; on failure the old file stays and no temporary file is left.
 void replace_file(const std::string& path, const std::string& text);
 // Replaces the file with the number in decimal digits and CR LF, crash-safe

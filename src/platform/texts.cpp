@@ -1,8 +1,7 @@
 #include "platform/texts.h"
 
-#include <filesystem>
-
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "platform/listfile.h"
 
 namespace plat {
@@ -66,11 +65,13 @@ void use_pictures(const std::string& code) {
     for (const std::string& name : redirected) redirect(name, "");
     redirected.clear();
     if (code == "cs") return;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(resolve("data/" + code), ec)) {
-        if (e.path().extension() != ".dat") continue;
-        const std::string name = "data/" + e.path().filename().string();
-        redirect(name, e.path().string());
+    // The folder's and the files' names as UTF-8 both ways: a game folder
+    // named "Hry-Výsadek-ž" keeps its English pictures on Windows too.
+    const std::string folder = resolve("data/" + code);
+    for (const std::string& file : folder_entries(folder)) {
+        if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".dat") != 0) continue;
+        const std::string name = "data/" + file;
+        redirect(name, folder + "/" + file);
         redirected.push_back(name);
     }
 }

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "display.h"
 #include "error.h"
@@ -66,10 +65,9 @@ bool card_may_draw() {
     const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
     if (forced && *forced && std::strcmp(forced, "0") != 0) return false;
 #ifdef __linux__
-    std::error_code ec;
-    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (e.path().filename().string().rfind("render", 0) == 0) return true;
+    if (file_kind("/dev/nvidia0") != FileKind::Missing) return true;
+    for (const std::string& name : folder_entries("/dev/dri"))
+        if (name.rfind("render", 0) == 0) return true;
     return false;
 #else
     return true;

@@ -10,8 +10,7 @@
 bool Recorder::open(const std::string& path, int level, const char* where) {
     if (path.empty()) return true;
     path_ = path;
-    f_.open(plat::native_path(path), std::ios::binary | std::ios::trunc);
-    if (!f_) {
+    if (!plat::open_for_write(f_, path)) {
         std::fprintf(stderr, "vysadek: cannot write %s\n", path.c_str());
         return false;
     }

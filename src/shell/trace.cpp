@@ -19,8 +19,8 @@ std::vector<std::string> default_trace_vars() {
 bool Tracer::open() {
     plat::journal().enabled = o_.trace_events;
     if (o_.trace_file.empty()) return true;
-    f_.open(plat::native_path(o_.trace_file), std::ios::binary | std::ios::trunc);
-    if (!f_) std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
+    if (!plat::open_for_write(f_, o_.trace_file))
+        std::fprintf(stderr, "vysadek: cannot write %s\n", o_.trace_file.c_str());
     return bool(f_);
 }
 
