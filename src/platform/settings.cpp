@@ -162,7 +162,8 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
         int action = -1;
         for (int i = 0; i < action_count; ++i)
             if (key == actions[i].entry) action = i;
-        if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language") {
+        if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language" &&
+            key != "scaling" && key != "pixels") {
             warn("unknown entry " + q(key) + "; ignored");
             continue;
         }
@@ -184,6 +185,20 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             } else {
                 warn("fullscreen takes yes or no, not " + q(value) + "; yes is used");
                 s.fullscreen = true;
+            }
+        } else if (key == "scaling") {
+            if (value == "fill" || value == "whole") {
+                s.whole_scaling = value == "whole";
+            } else {
+                warn("scaling takes fill or whole, not " + q(value) + "; fill is used");
+                s.whole_scaling = false;
+            }
+        } else if (key == "pixels") {
+            if (value == "smooth" || value == "sharp") {
+                s.sharp_pixels = value == "sharp";
+            } else {
+                warn("pixels takes smooth or sharp, not " + q(value) + "; smooth is used");
+                s.sharp_pixels = false;
             }
         } else if (key == "language") {
             // Any language's code: which ones the game data holds is known
@@ -258,6 +273,8 @@ std::string format_settings(const Settings& s) {
     t += "music = " + std::to_string(s.music_volume) + "\n";
     t += "effects = " + std::to_string(s.effects_volume) + "\n";
     t += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
+    t += std::string("scaling = ") + (s.whole_scaling ? "whole" : "fill") + "\n";
+    t += std::string("pixels = ") + (s.sharp_pixels ? "sharp" : "smooth") + "\n";
     if (!s.language.empty()) t += "language = " + s.language + "\n";  // none: the desktop's
     for (int i = 0; i < action_count; ++i) {
         const char* k = key_name(s.keys[i]);

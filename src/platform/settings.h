@@ -29,6 +29,11 @@ struct Settings {
     int music_volume = 100;                 // per cent, 0..100
     int effects_volume = 100;               // per cent, 0..100
     bool fullscreen = true;
+    // How the 1024 x 768 picture fills the screen or the window: as large as
+    // it fits (false), or by a whole number of screen pixels to a game pixel,
+    // with bars (true); smoothed (false) or sharp (true) where it is scaled.
+    bool whole_scaling = false;
+    bool sharp_pixels = false;
     // The physical key (a key code of input.h) for each action.
     std::array<int, action_count> keys = default_keys();
     // A language's code ("cs", "en"), or empty: the desktop's language.

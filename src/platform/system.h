@@ -41,6 +41,10 @@ void inject_physical_key(int code, bool down);
 // Full screen or a window (Alt+Enter toggles it too). Headless only kept.
 void set_fullscreen(bool on);
 bool fullscreen();
+// How the picture is scaled to the screen or the window: as large as it
+// fits, or by whole numbers (every game pixel the same size, with bars);
+// smoothed or sharp. Kept until the window opens when said before.
+void set_scaling(bool whole, bool sharp);
 // The game asks to close the window (the program ends).
 void close_window();
 bool window_closed();

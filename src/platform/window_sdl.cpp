@@ -37,6 +37,13 @@ bool g_audio = false;
 uint64_t g_flips = 0;
 Pixels g_front;  // the last flipped frame, kept for screenshots
 bool g_capture = false;
+bool g_whole_scaling = false, g_sharp = false;
+
+void apply_scaling() {
+    if (!g_renderer || !g_texture) return;
+    SDL_RenderSetIntegerScale(g_renderer, g_whole_scaling ? SDL_TRUE : SDL_FALSE);
+    SDL_SetTextureScaleMode(g_texture, g_sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
 }  // namespace
 
 // Whether the renderer's OpenGL draws on the processor (Mesa's llvmpipe and
@@ -165,6 +172,7 @@ void init(const Options& o) {
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   screen_w, screen_h);
     if (!g_texture) throw Error(std::string("cannot create the screen texture: ") + SDL_GetError());
+    apply_scaling();
 
     start_audio();
     sdl::open_first_pad();
@@ -239,6 +247,12 @@ void sdl::steer_pointer_by_steps(bool on) {
     int wx = 0, wy = 0;
     SDL_RenderLogicalToWindow(g_renderer, float(x), float(y), &wx, &wy);
     SDL_WarpMouseInWindow(window, wx, wy);
+}
+
+void set_scaling(bool whole, bool sharp) {
+    g_whole_scaling = whole;
+    g_sharp = sharp;
+    apply_scaling();
 }
 
 void set_fullscreen(bool on) {

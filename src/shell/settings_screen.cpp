@@ -1,6 +1,6 @@
 // The player's settings in force and their screen: the levels of the music
-// and the sound effects, window or full screen, the language, the key of
-// each action, the default settings. Reached from the main menu (its own
+// and the sound effects, window or full screen, the picture's scaling, the
+// language, the key of each action, the default settings. Reached from the main menu (its own
 // control, or F2) and from the pause (F2; a game pad's B). None of it is a
 // rule of the game: the screen keeps its state here, outside the game
 // record, and only the key lock is set when it closes, as every other screen
@@ -46,7 +46,7 @@ std::string g_path;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
-enum Row { Music, Effects, Window, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
+enum Row { Music, Effects, Window, Scaling, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
 
 struct Screen {
     bool shown = false;
@@ -74,11 +74,12 @@ const char* const action_labels[plat::action_count] = {
 // Rows: where each lies on the screen.
 // The chosen row's band reaches past the widest value ("100 %") and sits
 // around the letters (whose font puts them low in their line).
-constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 964, row_h = 34;
+constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 964, row_h = 32;
+constexpr int keys_caption_y = 278;
 int row_y(int row) {
     if (row <= Language) return 100 + row * 34;
-    if (row <= LastKey) return 290 + (row - FirstKey) * row_h;
-    return row == Defaults ? 620 : 660;
+    if (row <= LastKey) return 320 + (row - FirstKey) * row_h;
+    return row == Defaults ? 622 : 660;
 }
 // The volume bar: a minus box, ten slots, a plus box.
 constexpr int minus_x0 = value_x, minus_x1 = value_x + 28, slot_x0 = value_x + 36, slot_w = 22, slot_gap = 4,
@@ -164,6 +165,16 @@ void toggle_window() {
     plat::set_fullscreen(g_settings.fullscreen);
 }
 
+// The picture's scaling, one of four in turn: filling the screen or by
+// whole numbers, each smoothed or sharp.
+void step_scaling(int direction) {
+    int i = (g_settings.whole_scaling ? 2 : 0) + (g_settings.sharp_pixels ? 1 : 0);
+    i = ((i + direction) % 4 + 4) % 4;
+    g_settings.whole_scaling = i >= 2;
+    g_settings.sharp_pixels = i % 2 == 1;
+    plat::set_scaling(g_settings.whole_scaling, g_settings.sharp_pixels);
+}
+
 // The next language of the game data, or the one before; the file keeps it.
 void step_language(int direction) {
     const std::vector<std::string> all = plat::languages();
@@ -197,6 +208,7 @@ void reset_to_defaults() {
     plat::set_music_level(g_settings.music_volume);
     plat::set_effects_level(g_settings.effects_volume);
     if (plat::fullscreen() != g_settings.fullscreen) plat::set_fullscreen(g_settings.fullscreen);
+    plat::set_scaling(g_settings.whole_scaling, g_settings.sharp_pixels);
     apply_bindings();
 }
 
@@ -227,6 +239,8 @@ void activate(int row, int x) {
             set_level(row, std::min(10, (x - slot_x0) / (slot_w + slot_gap) + 1) * plat::Settings::level_step);
     } else if (row == Window) {
         toggle_window();
+    } else if (row == Scaling) {
+        step_scaling(+1);
     } else if (row == Language) {
         step_language(+1);
     } else if (row <= LastKey) {
@@ -317,6 +331,7 @@ void settings_start(const plat::Settings& s, const std::string& path) {
     g_screen = Screen{};
     plat::set_music_level(s.music_volume);
     plat::set_effects_level(s.effects_volume);
+    plat::set_scaling(s.whole_scaling, s.sharp_pixels);
     apply_bindings();
 }
 
@@ -383,6 +398,7 @@ void draw_settings() {
             if (!nav(d)) continue;
             if (g_screen.row == Music || g_screen.row == Effects) step_level(g_screen.row, d == NavRight ? 1 : -1);
             else if (g_screen.row == Window) toggle_window();
+            else if (g_screen.row == Scaling) step_scaling(d == NavRight ? 1 : -1);
             else if (g_screen.row == Language) step_language(d == NavRight ? 1 : -1);
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
@@ -402,9 +418,14 @@ void draw_settings() {
     draw_level(Effects, g_settings.effects_volume);
     draw_text(label_x, row_y(Window), tr("Okno / celá obrazovka"), 18, khaki);
     draw_text(value_x, row_y(Window), plat::fullscreen() ? tr("celá obrazovka") : tr("okno"), 18, yellow);
+    draw_text(label_x, row_y(Scaling), tr("Zvětšení obrazu"), 18, khaki);
+    static const char* const scalings[4] = {N_("vyplnit, hladce"), N_("vyplnit, ostře"),
+                                            N_("celé násobky, hladce"), N_("celé násobky, ostře")};
+    draw_text(value_x, row_y(Scaling),
+              tr(scalings[(g_settings.whole_scaling ? 2 : 0) + (g_settings.sharp_pixels ? 1 : 0)]), 18, yellow);
     draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
     draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
-    draw_text(label_x - 40, 244, tr("Klávesy"), 22, yellow);
+    draw_text(label_x - 40, keys_caption_y, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;
         draw_text(label_x, row_y(r), tr(action_labels[i]), 18, khaki);
