@@ -320,20 +320,35 @@ TEST(Sturdy, ABrokenSoundDriverOnlyMakesTheGameSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// Inputs the fuzzers once found faulty, kept as they were found.
-TEST(Sturdy, FuzzFindingsStayMended) {
+// Inputs the fuzzers once found faulty, kept as they were found, and a few
+// seeds of each reader: fuzz/regressions/READER/, one test per reader. A
+// reader without inputs is skipped, saying so, rather than passing on
+// nothing.
+class FuzzFindings : public testing::TestWithParam<fuzz::Reader> {};
+namespace fuzz {
+void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
+}  // namespace fuzz
+
+TEST_P(FuzzFindings, StayMended) {
+    const fuzz::Reader& r = GetParam();
+    const fs::path dir = fs::path(source_dir()) / "fuzz" / "regressions" / r.name;
+    std::vector<fs::path> inputs;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) inputs.push_back(e.path());
+    if (inputs.empty()) GTEST_SKIP() << "no inputs for the reader " << r.name << " in " << dir.string();
+    std::sort(inputs.begin(), inputs.end());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const fuzz::Reader& r : fuzz::readers) {
-        const fs::path dir = fs::path(source_dir()) / "fuzz" / "regressions" / r.name;
-        if (!fs::is_directory(dir)) continue;
-        for (const auto& e : fs::directory_iterator(dir)) {
-            SCOPED_TRACE(e.path().string());
-            const std::string d = read_file(e.path().string());
-            r.run(reinterpret_cast<const uint8_t*>(d.data()), d.size());
-        }
+    for (const fs::path& p : inputs) {
+        SCOPED_TRACE(p.string());
+        const std::string d = read_file(p.string());
+        r.run(reinterpret_cast<const uint8_t*>(d.data()), d.size());
     }
     plat::stop_audio();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sturdy, FuzzFindings, testing::ValuesIn(fuzz::readers),
+                         [](const testing::TestParamInfo<fuzz::Reader>& i) { return std::string(i.param.name); });
 
 // Only a plain terrain map is read: 1, 8 or 24 bits a pixel, not packed, its
 // palette and pixels where its header says.
