@@ -15,6 +15,10 @@ void input_script(const uint8_t* data, size_t size);
 void trace_vars(const uint8_t* data, size_t size);
 void mp3_header(const uint8_t* data, size_t size);
 void settings_file(const uint8_t* data, size_t size);
+void text_catalogue(const uint8_t* data, size_t size);
+void script_progress(const uint8_t* data, size_t size);
+void language_pictures(const uint8_t* data, size_t size);
+void trace_text(const uint8_t* data, size_t size);
 
 struct Reader {
     const char* name;  // also the folder of its seeds and regression cases
@@ -23,7 +27,8 @@ struct Reader {
 inline constexpr Reader readers[] = {
     {"picture_list", picture_list}, {"wave_list", wave_list},       {"terrain_bitmap", terrain_bitmap},
     {"progress_file", progress_file}, {"input_script", input_script}, {"trace_vars", trace_vars},
-    {"mp3_header", mp3_header},     {"settings_file", settings_file},
+    {"mp3_header", mp3_header},     {"settings_file", settings_file}, {"text_catalogue", text_catalogue},
+    {"script_progress", script_progress}, {"language_pictures", language_pictures}, {"trace_text", trace_text},
 };
 
 }  // namespace fuzz

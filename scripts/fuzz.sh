@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh SECONDS [READER...]     (default: every reader)
 #
 # Readers: picture_list wave_list terrain_bitmap progress_file input_script
-# trace_vars mp3_header settings_file. The seed corpus is made from the built
+# trace_vars mp3_header settings_file text_catalogue script_progress
+# language_pictures trace_text. The seed corpus is made from the built
 # game data (GAME_DIR, default build/game: run ./test or a build first). Corpora grow in
 # build-fuzz/corpus/READER; a crashing input lands in build-fuzz/crashes/READER
 # and belongs, once mended, in fuzz/regressions/READER (the tests replay it).
@@ -15,7 +16,8 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS [READER...]}
 shift
 readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(picture_list wave_list terrain_bitmap progress_file input_script
-                                     trace_vars mp3_header settings_file)
+                                     trace_vars mp3_header settings_file text_catalogue script_progress
+                                     language_pictures trace_text)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 game=${GAME_DIR:-build/game}
 [ -d "$game/data" ] || { echo "fuzz.sh: no game data in $game (build first)" >&2; exit 1; }
@@ -62,6 +64,16 @@ for r in "${readers[@]}"; do
       mkdir -p "$build/corpus/$r"
       printf 'music = 40\neffects = 100\nfullscreen = no\nlanguage = en\nkey_left = a\nkey_jump = lshift\nkey_pause = p\nkey_weapon1 = kp1\n' \
         >"$build/corpus/$r/seed-settings.ini" ;;
+    text_catalogue) seed "$r" "$game/data/texty.dat" ;;
+    script_progress)
+      seed "$r" tests/replays/english.txt
+      mkdir -p "$build/corpus/$r"
+      printf '# a recording\n#! progress: 4\\r\\n\n2 key esc down\n' >"$build/corpus/$r/seed-progress" ;;
+    # The Czech list and a language's over it, of the smallest pictures.
+    language_pictures) python3 fuzz/seed_pictures.py "$game" "$build/corpus/$r" ;;
+    trace_text)
+      mkdir -p "$build/corpus/$r"
+      printf 'P=pauza   ESC=n\xc3\xa1vrat \xe2\x86\x91 "q" \\ \x1b[31m \xff\xc0\xaf' >"$build/corpus/$r/seed-text" ;;
   esac
 done
 

@@ -15,6 +15,7 @@
 #include "platform/pictures.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/text_format.h"
 #include "platform/texts.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
@@ -389,4 +390,122 @@ TEST(Language, ALanguagesPictureTheCzechListLacksIsRefusedNamingBoth) {
     EXPECT_NE(error.find(dir.path + "/data/en/zelvan.dat: picture 'nowhere' is not in " + dir.path + "/data/zelvan.dat"),
               std::string::npos)
         << error;
+}
+
+namespace {
+
+// data/texty.dat of the given languages, each a code and its texts (Czech
+// key, form), as the data tool writes it.
+using Texts = std::vector<std::pair<std::string, std::string>>;
+std::vector<uint8_t> catalogue_of(const std::vector<std::pair<std::string, Texts>>& languages) {
+    auto u16 = [](size_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF)}; };
+    auto u32 = [](size_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24 & 0xFF)}; };
+    std::string d(plat::texts_magic, 8);
+    d += u32(languages.size());
+    for (const auto& [code, texts] : languages) {
+        d += u16(code.size()) + code + u32(texts.size());
+        for (const auto& [id, form] : texts) d += u16(id.size()) + id + u16(form.size()) + form;
+    }
+    return {d.begin(), d.end()};
+}
+
+}  // namespace
+
+// What the game takes from the file: codes that can name a folder and the
+// settings' entry, and texts it can draw; anything else is refused naming
+// the file and saying what is wrong (never echoing the bad bytes).
+TEST(Language, ADamagedCatalogueIsRefusedSayingWhatIsWrong) {
+    const Texts czech = {{"život", "život"}, {"Boj o život..", "Boj o život.."}};
+    auto english = [&](const std::string& form) {
+        return catalogue_of({{"cs", czech}, {"en", {{"život", form}, {"Boj o život..", "Fight for life.."}}}});
+    };
+    const std::string longest(plat::max_text_bytes, 'x');
+    const std::vector<uint8_t> whole = english("life");
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 3);
+    std::vector<uint8_t> trailing = english("life");
+    trailing.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* said;  // "" when the file is taken
+    } cases[] = {
+        {"whole", english("life"), ""},
+        {"a text of the longest length", english(longest), ""},
+        {"letters of every length", english("žluťoučký kůň → ✓ 𝄞"), ""},
+        {"a text one byte too long", english(longest + "x"), "257 bytes long, more than any text the game draws"},
+        {"texts of 65,535 bytes", english(std::string(65535, 'x')), "65535 bytes long"},
+        {"cut short", cut, "ends too early"},
+        {"bytes after the end", trailing, "bytes after the last text"},
+        {"not the game's", std::vector<uint8_t>{'V', 'Y', 'S', 'T', 'X', 'T', '2', 0, 0, 0, 0, 0}, "not the game's texts"},
+        {"NUL and ESC", english(std::string("li\0f\x1b[2Je", 8)), "control character (byte 3)"},
+        {"a line break", english("li\nfe"), "control character"},
+        {"DEL", english("li\x7f" "fe"), "control character"},
+        {"a C1 control (CSI)", english("li\xc2\x9b" "2J"), "control character"},
+        {"a stray continuation byte", english("li\x80" "fe"), "not UTF-8 (byte 3)"},
+        {"a character cut off", english("lif\xc5"), "not UTF-8"},
+        {"an overlong slash", english("\xc0\xaf"), "not UTF-8"},
+        {"a surrogate", english("\xed\xa0\x80"), "not UTF-8"},
+        {"past U+10FFFF", english("\xf4\x90\x80\x80"), "not UTF-8"},
+        {"a bad Czech key", catalogue_of({{"en", {{"\xff", "life"}}}}), "in Czech is not UTF-8"},
+        {"a code climbing out", catalogue_of({{"..", czech}}), "no code of two or three small letters"},
+        {"a code with a slash", catalogue_of({{"e/", czech}}), "no code of two"},
+        {"a capital code", catalogue_of({{"EN", czech}}), "no code of two"},
+        {"a code too long", catalogue_of({{"engl", czech}}), "no code of two"},
+        {"a code with a line break", catalogue_of({{"e\n", czech}}), "no code of two"},
+        {"a language twice", catalogue_of({{"cs", czech}, {"cs", czech}}), "language 'cs' twice"},
+        {"a text twice", catalogue_of({{"cs", {{"život", "život"}, {"život", "život"}}}}), "text 2 of 'cs' twice"},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        try {
+            plat::parse_texts(c.file, "data/texty.dat");
+        } catch (const plat::Error& e) {
+            said = e.what();
+        }
+        if (!*c.said) {
+            EXPECT_EQ(said, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(said.rfind("data/texty.dat ", 0), 0u) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        EXPECT_TRUE(plat::utf8_text_problem(said).empty()) << c.what << ": the message echoes the bytes: " << said;
+    }
+}
+
+// A damaged file stops the game with one line naming it (exit 1), in a
+// window as headless with --lang; a missing one leaves the game Czech only.
+TEST(Language, ADamagedCatalogueStopsTheGameNamingIt) {
+    GameDir dir;
+    const std::string texts = dir.path + "/data/texty.dat", log = temp_base("damaged.log");
+    const std::vector<uint8_t> built = plat::read_whole_file(texts);
+    const std::string binary = std::string(VYSADEK_BINARY) + " --game-dir " + dir.path;
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"cut short", std::string(built.begin(), built.begin() + std::ptrdiff_t(built.size() / 2))},
+        {"English texts with NUL and ESC",
+         [] {
+             auto c = catalogue_of({{"cs", {{"život", "život"}}}, {"en", {{"život", std::string("l\0i\x1b[31m\xff", 8)}}}});
+             return std::string(c.begin(), c.end());
+         }()},
+    };
+    for (const Case& c : cases) {
+        fs::remove(texts);  // the link to the built file
+        std::ofstream(texts, std::ios::binary) << c.file;
+        for (const std::string& how : {std::string("--headless --lang en --ticks 1"),
+                                       std::string("--windowed --ticks 1 --settings ") + temp_base("none.ini")}) {
+            EXPECT_EQ(run_program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + binary + " " + how + " >" + log +
+                                  " 2>&1"),
+                      1)
+                << c.what << ", " << how << ": " << read_file(log);
+            const std::vector<std::string> lines = read_lines(log);
+            ASSERT_EQ(lines.size(), 1u) << c.what << ", " << how << ": " << read_file(log);
+            EXPECT_EQ(lines[0].rfind("vysadek: " + texts + " is damaged (", 0), 0u) << c.what << ": " << lines[0];
+        }
+    }
+    fs::remove(texts);
+    EXPECT_EQ(run_program(binary + " --headless --lang en --ticks 1 >" + log + " 2>&1"), 2) << read_file(log);
+    EXPECT_NE(read_file(log).find("no such language (it has cs)"), std::string::npos) << read_file(log);
+    fs::remove(log);
 }

@@ -160,6 +160,20 @@ TEST_F(PictureListTest, AListMixingBothCodecsUnpacksEveryPixelAsStored) {
 TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture) {
     std::string turned = webp_4x3;
     turned[60] = char(turned[60] ^ 0x10);
+    // A zstd frame without its own checksum (the flag cleared), its pixels
+    // stored as they are (they do not pack), one bit of them flipped: it
+    // still unpacks, to another pixel.
+    std::vector<uint32_t> noise;
+    for (uint32_t i = 0, v = 12345; i < 4 * 3; ++i) noise.push_back(v = v * 1103515245u + 12345u);
+    std::string flipped = zstd_item(4, 3, noise);
+    flipped.back() = char(flipped.back() ^ 0x01);
+    {
+        std::vector<uint32_t> got(noise.size());
+        const size_t n = ZSTD_decompress(got.data(), got.size() * 4, flipped.data() + plat::picture_header_size,
+                                         flipped.size() - plat::picture_header_size);
+        ASSERT_EQ(n, got.size() * 4) << "the flipped frame must still unpack";
+        ASSERT_NE(got, noise);
+    }
     struct Case {
         const char* what;
         std::string data;
@@ -181,6 +195,15 @@ TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture
          "is packed in a way this game does not know (codec 2)"},
         {"a WebP marked as zstd", item_data(4, 3, plat::PictureCodec::zstd, webp_crc, webp_4x3), true,
          "is damaged (its pixels do not fill 4 x 3)"},
+        {"a bit of a zstd frame without checksum flipped", flipped, false,
+         "is damaged (its pixels do not match their checksum)"},
+        {"zstd pixels other than the checksummed ones",
+         [&] {
+             std::string d = zstd_item(4, 3, noise);
+             d[9] = char(d[9] ^ 0x80);
+             return d;
+         }(),
+         false, "is damaged (its pixels do not match their checksum)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,5 +219,41 @@ TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture
         if (!c.at_load) {
             EXPECT_EQ(list.unpacked(), 0u);
         }
+    }
+}
+
+// Pictures are looked up by name, so a list holds each name once; a
+// language's picture is drawn where the Czech one is, so it has its size.
+TEST_F(PictureListTest, ANameTwiceOrALanguagesPictureOfAnotherSizeIsRefused) {
+    const std::vector<uint32_t> px6(6, 0xFF102030u), px8(8, 0xFF405060u);
+    const std::string three_by_two = zstd_item(3, 2, px6), two_by_three = zstd_item(2, 3, px6),
+                      four_by_two = zstd_item(4, 2, px8);
+    const std::string czech = list_of({{"a", false, 0, three_by_two}, {"b", false, 0, four_by_two}});
+    struct Case {
+        const char* what;
+        std::string czech, language;  // no language's list when empty
+        const char* said;             // "" when taken
+    } cases[] = {
+        {"each name once", czech, "", ""},
+        {"a language's picture of the same size", czech, list_of({{"a", false, 0, zstd_item(3, 2, px6)}}), ""},
+        {"a name twice in the Czech list", list_of({{"a", false, 0, three_by_two}, {"a", false, 0, three_by_two}}), "",
+         "cs.dat: picture 'a' is there twice"},
+        {"a name twice in the language's list", czech,
+         list_of({{"a", false, 0, three_by_two}, {"a", false, 0, three_by_two}}), "en.dat: picture 'a' is there twice"},
+        {"a language's picture turned on its side", czech, list_of({{"a", false, 0, two_by_three}}),
+         "en.dat: picture 'a' is 2 x 3 pixels, not 3 x 2 as in cs.dat"},
+        {"a language's picture of another's size", czech, list_of({{"a", false, 0, four_by_two}}),
+         "en.dat: picture 'a' is 4 x 2 pixels, not 3 x 2 as in cs.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> shipped(c.czech.begin(), c.czech.end()), own(c.language.begin(), c.language.end());
+        std::string error;
+        try {
+            list.load_bytes(shipped, "cs.dat", c.language.empty() ? nullptr : &own, "en.dat");
+        } catch (const plat::Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.said);
     }
 }

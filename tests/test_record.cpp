@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/input.h"
+#include "platform/journal.h"
 #include "shell/runner.h"
 #include "shell/shell.h"
 #include "support.h"
@@ -28,6 +29,65 @@ TEST(Record, EveryEventKindFormatsBackToItsScriptLine) {
     ASSERT_EQ(events.size(), std::size(lines));
     for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(format_script_event(events[i]), lines[i]);
     EXPECT_THROW(parse_input_script("3 focus found\n", "t"), std::runtime_error);
+}
+
+// A script's ticks run up to ten hours of play; one naming a tick past that
+// is damaged and refused by its line, before anything runs.
+TEST(Record, AScriptTickPastTenHoursOfPlayIsRefused) {
+    EXPECT_EQ(max_script_tick, 1800000);
+    struct Case {
+        const char* script;
+        const char* said;  // "" when read
+    } cases[] = {
+        {"1 key esc down\n1800000 key esc up\n", ""},
+        {"1 key esc down\n1800001 key esc up\n", "t:2: tick 1800001 is past the last a script may name, 1800000"},
+        {"999999999 key esc down\n", "t:1: tick 999999999 is past"},
+        {"# only a comment at 999999999\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        try {
+            parse_input_script(c.script, "t");
+        } catch (const std::runtime_error& e) {
+            said = e.what();
+        }
+        if (*c.said) EXPECT_EQ(said.rfind(c.said, 0), 0u) << c.script << ": " << said;
+        else EXPECT_EQ(said, "") << c.script;
+    }
+    // The game says so in one line and runs nothing (exit 2).
+    GameDir dir;
+    const std::string base = (fs::temp_directory_path() / ("vysadek-far-" + std::to_string(::getpid()))).string();
+    std::ofstream(base + ".txt") << "2 key esc down\n999999999 key esc up\n";
+    EXPECT_EQ(run_program(std::string(VYSADEK_BINARY) + " --game-dir " + dir.path + " --headless --input " + base +
+                          ".txt >" + base + ".log 2>&1"),
+              2);
+    const auto lines = read_lines(base + ".log");
+    ASSERT_EQ(lines.size(), 1u) << read_file(base + ".log");
+    EXPECT_NE(lines[0].find(base + ".txt:2: tick 999999999 is past"), std::string::npos) << lines[0];
+    std::remove((base + ".txt").c_str());
+    std::remove((base + ".log").c_str());
+}
+
+// Whatever a traced text holds, the trace stays valid JSON: every control
+// character escaped, every byte that starts no UTF-8 character U+FFFD.
+TEST(Record, TracedTextsAreValidJsonWhateverTheyHold) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"Boj o život..", "\"Boj o život..\""},
+        {"↑ ↓ 𝄞 \"q\" \\", "\"↑ ↓ 𝄞 \\\"q\\\" \\\\\""},
+        {std::string("a\0b", 3), "\"a\\u0000b\""},
+        {"\x1b]0;title\x07\x1b[31m", "\"\\u001b]0;title\\u0007\\u001b[31m\""},
+        {"\t\r\n\x7f", "\"\\u0009\\u000d\\u000a\\u007f\""},
+        {"\xc2\x9b" "2J", "\"\\u009b2J\""},                        // C1: the terminal's CSI
+        {"li\x80" "fe", "\"li\\ufffdfe\""},                       // a stray continuation byte
+        {"lif\xc5", "\"lif\\ufffd\""},                            // a character cut off
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                        // an overlong slash
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},              // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},    // past U+10FFFF
+        {"\xff\xfe\xc3\xa1", "\"\\ufffd\\ufffdá\""},                // then a whole letter
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::json_string(c.in), c.out) << c.in;
 }
 
 TEST(Record, LosingTheFocusPausesOnlyPlay) {

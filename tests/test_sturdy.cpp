@@ -72,6 +72,27 @@ std::string with_damaged_picture(const std::string& list, const std::string& nam
     return d;
 }
 
+// The built list with a small zstd picture's frame stored again without its
+// checksum (the flag cleared), its pixels as they are, one bit of them
+// flipped: the frame unpacks, to another pixel.
+std::string with_unchecked_zstd_picture(const std::string& list, const std::string& name) {
+    std::string d = read_file(built_game_dir() + "/" + list);
+    const size_t at = d.find(le16(uint32_t(name.size())) + name);
+    const size_t data = at + 2 + name.size() + 4;
+    const uint32_t len = uint8_t(d[data]) | uint8_t(d[data + 1]) << 8 | uint8_t(d[data + 2]) << 16;
+    const size_t packed = data + 4 + plat::picture_header_size;
+    EXPECT_EQ(d[data + 4 + 8], char(plat::PictureCodec::zstd)) << name;
+    std::string pixels(ZSTD_getFrameContentSize(d.data() + packed, len - plat::picture_header_size), '\0');
+    EXPECT_EQ(ZSTD_decompress(pixels.data(), pixels.size(), d.data() + packed, len - plat::picture_header_size),
+              pixels.size());
+    pixels[pixels.size() / 2] ^= 0x10;
+    const std::string frame = std::string("\x28\xb5\x2f\xfd\xa0", 5) + le32(uint32_t(pixels.size())) +
+                              le32(uint32_t(pixels.size()) << 3 | 1).substr(0, 3) + pixels;
+    d.replace(packed, len - plat::picture_header_size, frame);
+    d.replace(data, 4, le32(uint32_t(plat::picture_header_size + frame.size())));
+    return d;
+}
+
 // The built wave list with one byte in the middle of its first sound's Ogg
 // stream turned over: the list itself still reads right.
 std::string with_damaged_sound(const std::string& list) {
@@ -158,6 +179,9 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
          list_file("VYSPIC3", {{"huge", le32(16384) + le32(16384) + std::string(5, '\0') + std::string("\x28\xb5\x2f\xfd\x84\0\0\0\x40\0\0\0\0", 13)}}, true),
          "", "picture 'huge' claims 16384 x 16384 pixels"},
         {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
+        // A snowflake of the sixth mission, found when first drawn.
+        {"data/al6.dat", with_unchecked_zstd_picture("data/al6.dat", "vlocka"), "--level 6 --ticks 50",
+         "picture 'vlocka' is damaged (its pixels do not match their checksum)"},
     };
     const std::string log = tmp("damaged.log");
     for (const Case& c : cases) {
@@ -325,20 +349,35 @@ TEST(Sturdy, ABrokenSoundDriverOnlyMakesTheGameSilent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// Inputs the fuzzers once found faulty, kept as they were found.
-TEST(Sturdy, FuzzFindingsStayMended) {
+// Inputs the fuzzers once found faulty, kept as they were found, and a few
+// seeds of each reader: fuzz/regressions/READER/, one test per reader. A
+// reader without inputs is skipped, saying so, rather than passing on
+// nothing.
+class FuzzFindings : public testing::TestWithParam<fuzz::Reader> {};
+namespace fuzz {
+void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
+}  // namespace fuzz
+
+TEST_P(FuzzFindings, StayMended) {
+    const fuzz::Reader& r = GetParam();
+    const fs::path dir = fs::path(source_dir()) / "fuzz" / "regressions" / r.name;
+    std::vector<fs::path> inputs;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file()) inputs.push_back(e.path());
+    if (inputs.empty()) GTEST_SKIP() << "no inputs for the reader " << r.name << " in " << dir.string();
+    std::sort(inputs.begin(), inputs.end());
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const fuzz::Reader& r : fuzz::readers) {
-        const fs::path dir = fs::path(source_dir()) / "fuzz" / "regressions" / r.name;
-        if (!fs::is_directory(dir)) continue;
-        for (const auto& e : fs::directory_iterator(dir)) {
-            SCOPED_TRACE(e.path().string());
-            const std::string d = read_file(e.path().string());
-            r.run(reinterpret_cast<const uint8_t*>(d.data()), d.size());
-        }
+    for (const fs::path& p : inputs) {
+        SCOPED_TRACE(p.string());
+        const std::string d = read_file(p.string());
+        r.run(reinterpret_cast<const uint8_t*>(d.data()), d.size());
     }
     plat::stop_audio();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sturdy, FuzzFindings, testing::ValuesIn(fuzz::readers),
+                         [](const testing::TestParamInfo<fuzz::Reader>& i) { return std::string(i.param.name); });
 
 // Only a plain terrain map is read: 1, 8 or 24 bits a pixel, not packed, its
 // palette and pixels where its header says.

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "journal.h"
 #include "progress.h"
+#include "text_format.h"
 
 namespace plat {
 
@@ -51,18 +52,28 @@ Journal& journal() {
 }
 
 std::string json_string(const std::string& s) {
+    // Valid JSON whatever it is given: every control character escaped, and
+    // each byte that starts no UTF-8 character written as U+FFFD.
     std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = 0;
+        const size_t n = utf8_length(s, i, cp);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        if (cp == '"' || cp == '\\') {
             out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
+            out += char(cp);
+        } else if (is_control(cp)) {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(cp));
             out += buf;
         } else {
-            out += char(c);
+            out.append(s, i, n);
         }
+        i += n;
     }
     return out + "\"";
 }

@@ -40,6 +40,13 @@ public:
     // the pictures with words), its pictures take the place of the Czech
     // ones of the same name; one the Czech list lacks is refused.
     void load(const std::string& game_file);
+    // The same from the bytes of the Czech list (`path` names it in
+    // messages) and, when not null, of a language's list over it (`own`).
+    // A picture of one name twice in a list, and a language's picture of
+    // another size than the Czech one, are refused naming the file and the
+    // picture.
+    void load_bytes(const std::vector<uint8_t>& shipped, const std::string& path,
+                    const std::vector<uint8_t>* language, const std::string& own);
     // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks
     // it, or naming the file and the picture when its pixels are damaged.
     const Picture& find(const std::string& name) const;

@@ -80,7 +80,7 @@ std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& p
         // One context serves every picture: the game unpacks on its own thread only.
         static ZSTD_DCtx* dctx = ZSTD_createDCtx();
         if (!dctx) throw Error("out of memory unpacking " + path);
-        // The frame's own checksum is checked as it unpacks.
+        // The frame's own checksum, when it has one, is checked as it unpacks.
         const size_t got = ZSTD_decompressDCtx(dctx, p->argb.data(), bytes, packed, packed_size);
         if (ZSTD_isError(got) || got != bytes) throw Error(damaged + " (its pixels cannot be unpacked)");
     } else {
@@ -89,22 +89,35 @@ std::unique_ptr<Picture> decode_picture(const ListItem& it, const std::string& p
         // again: the stored colours already are).
         if (!WebPDecodeBGRAInto(packed, packed_size, reinterpret_cast<uint8_t*>(p->argb.data()), bytes, p->w * 4))
             throw Error(damaged + " (its pixels cannot be unpacked)");
-        // WebP carries no checksum: a damaged bitstream may still unpack.
-        if (picture_crc32(p->argb.data(), bytes) != le32(it.data, 9))
-            throw Error(damaged + " (its pixels do not match their checksum)");
     }
+    // Whatever the codec: a WebP bitstream carries no checksum, and a zstd
+    // frame whose checksum flag was cleared by the damage carries none
+    // either, and both may still unpack to other pixels.
+    if (picture_crc32(p->argb.data(), bytes) != le32(it.data, 9))
+        throw Error(damaged + " (its pixels do not match their checksum)");
     find_runs(*p);
     return p;
 }
 
 void PictureList::load(const std::string& game_file) {
     const std::string path = resolve_shipped(game_file), own = resolve(game_file);
+    const std::vector<uint8_t> shipped = read_whole_file(path);
+    const std::vector<uint8_t> language = own != path ? read_whole_file(own) : std::vector<uint8_t>();
+    load_bytes(shipped, path, own != path ? &language : nullptr, own);
+}
+
+void PictureList::load_bytes(const std::vector<uint8_t>& shipped, const std::string& path,
+                             const std::vector<uint8_t>* language_list, const std::string& own) {
     std::vector<Entry> entries;
     std::unordered_map<std::string, size_t> index;
     auto take = [&](std::vector<ListItem> items, const std::string& file, bool language) {
+        std::unordered_map<std::string, bool> seen;
         for (auto& it : items) {
             const std::string problem = picture_header_problem(it.data);
             if (!problem.empty()) throw Error(file + ": picture '" + it.name + "' " + problem);
+            // Looked up by name, a second picture of one name would hide the
+            // first.
+            if (!seen.emplace(it.name, true).second) throw Error(file + ": picture '" + it.name + "' is there twice");
             Entry e;
             e.w = int(le32(it.data, 0));
             e.h = int(le32(it.data, 4));
@@ -113,7 +126,14 @@ void PictureList::load(const std::string& game_file) {
             if (language && at == index.end())
                 throw Error(file + ": picture '" + it.name + "' is not in " + path + ", so it would never be drawn");
             e.packed = std::move(it);
-            if (at != index.end() && language) {
+            if (language) {
+                // It is drawn where the Czech one is, and the drawing rules
+                // were made for the Czech one's size.
+                const Entry& czech = entries[at->second];
+                if (czech.w != e.w || czech.h != e.h)
+                    throw Error(file + ": picture '" + e.packed.name + "' is " + std::to_string(e.w) + " x " +
+                                std::to_string(e.h) + " pixels, not " + std::to_string(czech.w) + " x " +
+                                std::to_string(czech.h) + " as in " + path);
                 entries[at->second] = std::move(e);
             } else {
                 index[e.packed.name] = entries.size();
@@ -121,13 +141,13 @@ void PictureList::load(const std::string& game_file) {
             }
         }
     };
-    take(read_list_file(path, picture_list_magic, true), path, false);
+    take(parse_list_file(shipped, path, picture_list_magic, true), path, false);
     // A language's list holds only the pictures with words.
-    if (own != path) take(read_list_file(own, picture_list_magic, true), own, true);
+    if (language_list) take(parse_list_file(*language_list, own, picture_list_magic, true), own, true);
     items_ = std::move(entries);
     index_ = std::move(index);
     file_ = path;
-    language_file_ = own != path ? own : "";
+    language_file_ = language_list ? own : "";
 }
 
 const Picture& PictureList::unpack(const Entry& e) const {

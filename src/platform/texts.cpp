@@ -1,8 +1,11 @@
 #include "platform/texts.h"
 
+#include <cstring>
+
 #include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/listfile.h"
+#include "platform/text_format.h"
 
 namespace plat {
 
@@ -15,8 +18,9 @@ std::map<std::string, std::string> g_words;  // empty for Czech
 
 TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name) {
     size_t pos = 0;
+    auto damaged = [&](const std::string& why) { return Error(name + " is damaged (" + why + ")"); };
     auto need = [&](size_t n) {
-        if (data.size() - pos < n) throw Error(name + ": cut short");
+        if (data.size() - pos < n) throw damaged("it ends too early");
     };
     auto u16 = [&]() {
         need(2);
@@ -37,22 +41,35 @@ TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& n
         pos += n;
         return s;
     };
-    if (data.size() < 8 || std::string(data.begin(), data.begin() + 8) != std::string("VYSTXT1\0", 8))
-        throw Error(name + ": not the game's texts");
+    if (data.size() < 8 || std::memcmp(data.data(), texts_magic, 8) != 0)
+        throw Error(name + " is not the game's texts");
     pos = 8;
     TextCatalogue cat;
+    size_t language = 0;
     for (size_t languages = u32(); languages > 0; --languages) {
+        ++language;
         const std::string code = text(u16());
+        // Checked before it is named: the code becomes a folder's name and
+        // an entry of the settings file.
+        if (!is_language_code(code))
+            throw damaged("language " + std::to_string(language) + " has no code of two or three small letters");
+        if (cat.count(code)) throw damaged("language '" + code + "' twice");
         auto& words = cat[code];
+        size_t number = 0;
         for (size_t n = u32(); n > 0; --n) {
+            ++number;
             // Each text takes at least four bytes: a damaged count cannot
             // make the loop outrun the file.
             need(4);
             std::string id = text(u16());
-            words[std::move(id)] = text(u16());
+            std::string form = text(u16());
+            const std::string which = "text " + std::to_string(number) + " of '" + code + "' ";
+            if (std::string p = text_problem(id); !p.empty()) throw damaged(which + "in Czech " + p);
+            if (std::string p = text_problem(form); !p.empty()) throw damaged(which + p);
+            if (!words.emplace(std::move(id), std::move(form)).second) throw damaged(which + "twice");
         }
     }
-    if (pos != data.size()) throw Error(name + ": bytes after the last text");
+    if (pos != data.size()) throw damaged("bytes after the last text");
     return cat;
 }
 
@@ -114,20 +131,21 @@ const Names& names() {
     static Names n;
     const std::string path = resolve("data/texty.dat");
     if (n.path == path && !n.codes.empty()) return n;
-    n = Names{};
-    n.path = path;
-    n.codes = {"cs"};
-    n.names["cs"] = N_("čeština");
-    try {
+    Names read;
+    read.path = path;
+    read.codes = {"cs"};
+    read.names["cs"] = N_("čeština");
+    // Without the file the game speaks Czech only (asking for another
+    // language says why); a damaged one stops the game, naming it, and is
+    // not taken for Czech only when asked again.
+    if (file_kind(path) != FileKind::Missing) {
         for (const auto& [code, words] : parse_texts(read_whole_file(path), path)) {
-            if (code != "cs") n.codes.push_back(code);
+            if (code != "cs") read.codes.push_back(code);
             auto it = words.find(N_("čeština"));
-            if (it != words.end()) n.names[code] = it->second;
+            if (it != words.end()) read.names[code] = it->second;
         }
-    } catch (const Error&) {
-        // Without the file the game speaks Czech only; asking for another
-        // language says why.
     }
+    n = std::move(read);
     return n;
 }
 

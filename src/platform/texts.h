@@ -11,12 +11,16 @@
 namespace plat {
 
 // Every language's words as the file holds them: language code, then Czech
-// text to its form. Throws plat::Error naming `name` when damaged.
+// text to its form. Throws plat::Error naming `name` when damaged: cut
+// short, a code that is not two or three small letters, a language or text
+// twice, a text that is not UTF-8, holds a control character or is longer
+// than max_text_bytes (text_format.h).
 using TextCatalogue = std::map<std::string, std::map<std::string, std::string>>;
 TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name);
 
 // The languages the game data holds: Czech, and those of data/texty.dat
-// (none more when it is missing or cannot be read).
+// (none more when it is missing). Throws plat::Error naming the file when
+// it is there but damaged.
 std::vector<std::string> languages();
 
 // A language's name in itself ("čeština", "English"): its form of the

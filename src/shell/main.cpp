@@ -70,7 +70,8 @@ const char* const usage_text =
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
     "  --bench               report the mean cost of one tick in the menu and in play\n"
     "\n"
-    "input scripts: one event per line, delivered before tick T runs:\n"
+    "input scripts: one event per line, delivered before tick T runs (T from 1\n"
+    "to 1800000, ten hours of play at 50 ticks a second, in order):\n"
     "  T key NAME down|up    a key, NAME one of esc, a..z, 0..9, up, down, left,\n"
     "                        right, space, enter, f2\n"
     "  T move X Y            the pointer moves to X Y\n"
@@ -251,8 +252,15 @@ int main(int argc, char** argv) {
     // The language: --lang; a headless run's is Czech, so a replay never
     // depends on the machine's locale; a window's is the one chosen in the
     // settings, else the desktop's.
-    const std::vector<std::string> languages =
-        language.empty() && po.headless ? std::vector<std::string>{"cs"} : plat::languages();
+    std::vector<std::string> languages{"cs"};
+    if (!language.empty() || !po.headless) {
+        try {
+            languages = plat::languages();
+        } catch (const plat::Error& e) {
+            plat::show_error(e.what());  // a damaged data/texty.dat
+            return 1;
+        }
+    }
     auto known = [&](const std::string& code) {
         return std::find(languages.begin(), languages.end(), code) != languages.end();
     };

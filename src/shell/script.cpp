@@ -74,6 +74,9 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::
         ScriptEvent e;
         e.tick = number(w[0]);
         if (e.tick < 1) throw bad("ticks count from 1");
+        if (e.tick > max_script_tick)
+            throw bad("tick " + w[0] + " is past the last a script may name, " + std::to_string(max_script_tick) +
+                      " (ten hours of play)");
         if (!out.empty() && e.tick < out.back().tick) throw bad("events must be in tick order");
         if (w.size() < 2) throw bad("an event needs a kind");
         const std::string& kind = w[1];

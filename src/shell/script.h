@@ -19,8 +19,14 @@ struct ScriptEvent {
     int x = 0, y = 0, button = 0, wheel = 0;
 };
 
+// The last tick an input script may name: ten hours of play at 50 ticks a
+// second. A script reaching further is damaged (a run to tick 999999999
+// would play headless for hours before it ends).
+constexpr int max_script_tick = 10 * 3600 * 50;
+
 // Parses an input script: one event per line, '#' comments. Throws
-// std::runtime_error naming the line of a malformed one.
+// std::runtime_error naming the line of a malformed one, and one whose
+// tick is past max_script_tick.
 std::vector<ScriptEvent> parse_input_script(const std::string& text, const std::string& name);
 // The progress an input script was recorded with: its "#! progress: TEXT"
 // line, the text as the progress file held it ("2\r\n" written 2\r\n).

@@ -585,6 +585,11 @@ TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
         {"a fuzzy one", {{"život", "life"}, {"Boj o život..", "~Fight"}}, "\"Boj o život..\""},
         {"a text Czech lacks", {{"život", "life"}, {"Boj o život..", "Fight"}, {"navíc", "extra"}}, "\"navíc\""},
         {"a lost %s", {{"život", "%s life"}, {"Boj o život..", "Fight"}}, "must keep its %s"},
+        // The game refuses such a catalogue, so it is never written.
+        {"a text longer than the game draws", {{"život", std::string(257, 'x')}, {"Boj o život..", "Fight"}},
+         "257 bytes long"},
+        {"a control character", {{"život", "li\tfe"}, {"Boj o život..", "Fight"}}, "control character"},
+        {"not UTF-8", {{"život", std::string("li\xc3") + "fe"}, {"Boj o život..", "Fight"}}, "not UTF-8"},
     };
     catalogue("");
     const fs::path dir = root / "po";

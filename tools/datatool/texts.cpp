@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "build.h"
+#include "text_format.h"
 
 namespace datatool {
 
@@ -113,6 +114,17 @@ int count_of(const std::string& s, const std::string& what) {
     return n;
 }
 
+// A text as the game takes it (text_format.h): UTF-8 without control
+// characters, and no longer than the game's limit for a text it draws.
+void check_text(const Entry& e, const std::string& text, const fs::path& file) {
+    // The words in pictures are drawn into the pictures here, not by the
+    // game: only their characters are held to the rule.
+    const std::string problem = e.ctxt.empty() ? plat::text_problem(text) : plat::utf8_text_problem(text);
+    if (!problem.empty())
+        throw Error(file.string() + ":" + std::to_string(e.line) + ": the text " + (text == e.id ? "" : "of ") +
+                    named(e) + " " + problem);
+}
+
 void put_u16(std::string& out, size_t v, const std::string& what) {
     if (v > 0xFFFF) throw Error(what + " is too long");
     out += char(v & 0xFF);
@@ -145,10 +157,15 @@ Translations read_translations(const fs::path& dir) {
                         " is its own translation (msgstr empty or the same)");
         if (!keys.emplace(key_of(e), &e).second)
             throw Error(source.string() + ":" + std::to_string(e.line) + ": " + named(e) + " twice");
+        check_text(e, e.id, source);
     }
     Translations all;
     for (const fs::path& f : po_files(dir)) {
         const std::string code = f.stem().string();
+        // The code names a folder of the game data and an entry of the
+        // settings file; the game refuses any other.
+        if (!plat::is_language_code(code))
+            throw Error(f.string() + ": a language's file is named by its code, two or three small letters");
         Words& words = all[code];
         if (f == source) {
             for (const Entry& e : czech) (e.ctxt.empty() ? words.texts : words.pictures)[e.id] = e.id;
@@ -161,6 +178,7 @@ Translations read_translations(const fs::path& dir) {
             if (e.fuzzy || e.str.empty()) continue;  // said below as missing
             if (count_of(e.str, "%s") != count_of(e.id, "%s"))
                 throw Error(where + ": the translation of " + named(e) + " must keep its %s");
+            check_text(e, e.str, f);
             (e.ctxt.empty() ? words.texts : words.pictures)[e.id] = e.str;
             done.insert(key_of(e));
         }
@@ -190,7 +208,7 @@ void build_texts(const BuildOptions& opt) {
 
     // Only the texts the game draws: the words in pictures are drawn into
     // each language's pictures (wordpics.cpp).
-    std::string data("VYSTXT1\0", 8);
+    std::string data(plat::texts_magic, 8);
     const Translations all = read_translations(opt.po);
     put_u32(data, all.size());
     for (const auto& [code, words] : all) {
