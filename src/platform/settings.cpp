@@ -7,16 +7,12 @@
 #include "error.h"
 #include "filenames.h"
 #include "input.h"
+#include "text_format.h"
 #include "textfile.h"
 
 namespace plat {
 
-bool language_code(const std::string& s) {
-    if (s.size() < 2 || s.size() > 3) return false;
-    for (char c : s)
-        if (c < 'a' || c > 'z') return false;
-    return true;
-}
+bool language_code(const std::string& s) { return is_language_code(s); }
 
 namespace {
 
