@@ -12,6 +12,10 @@ struct Options {
     bool windowed = false;
     // Present through SDL's own software renderer, never the graphics card.
     bool software = false;
+    // A window run writes here when each frame reached the screen, in
+    // microseconds since the first, one a line (--frame-times: for
+    // measuring how evenly the frames come).
+    std::string frame_times;
 };
 
 // Opens what the mode needs: in a window the display and audio (running

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "display.h"
 #include "error.h"
@@ -38,6 +39,20 @@ uint64_t g_flips = 0;
 Pixels g_front;  // the last flipped frame, kept for screenshots
 bool g_capture = false;
 bool g_whole_scaling = false, g_sharp = false;
+std::vector<uint64_t> g_presented;  // --frame-times: SDL's performance counter at each present
+
+// Writes --frame-times' file: microseconds since the first present.
+void write_frame_times() {
+    if (sdl::options.frame_times.empty() || g_presented.empty()) return;
+    std::FILE* f = open_file(sdl::options.frame_times, "wb");
+    const double per_us = double(SDL_GetPerformanceFrequency()) / 1e6;
+    bool ok = f != nullptr;
+    for (uint64_t t : g_presented)
+        ok = ok && std::fprintf(f, "%.0f\n", double(t - g_presented.front()) / per_us) > 0;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "vysadek: cannot write %s\n", sdl::options.frame_times.c_str());
+    g_presented.clear();
+}
 
 void apply_scaling() {
     if (!g_renderer || !g_texture) return;
@@ -212,6 +227,7 @@ void stop_audio() {
 }
 
 void shutdown() {
+    write_frame_times();
     sdl::close_fonts();
     stop_audio();
     // Everything is let go, so a later init (a test starting the game again)
@@ -309,6 +325,7 @@ void display_flip() {
     SDL_RenderClear(g_renderer);
     SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
     SDL_RenderPresent(g_renderer);
+    if (!sdl::options.frame_times.empty()) g_presented.push_back(SDL_GetPerformanceCounter());
     frame_shown();
 }
 

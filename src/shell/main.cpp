@@ -68,6 +68,8 @@ const char* const usage_text =
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
     "  --bench               report the mean cost of one tick in the menu and in play\n"
+    "  --frame-times FILE    in a window: write when each frame reached the screen\n"
+    "                        (microseconds, one a line), to measure its pacing\n"
     "\n"
     "input scripts: one event per line, delivered before tick T runs (T from 1\n"
     "to 1800000, ten hours of play at 50 ticks a second, in order):\n"
@@ -195,6 +197,8 @@ int main(int argc, char** argv) {
                 if (headless_only.empty()) headless_only = a;
             } else if (a == "--bench") {
                 bench = true;
+            } else if (a == "--frame-times") {
+                po.frame_times = value();
             } else {
                 return usage("unknown option '" + a + "'");
             }
