@@ -175,26 +175,24 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
                 level = 100;
             }
             (key == "music" ? s.music_volume : s.effects_volume) = level;
-        } else if (key == "fullscreen") {
-            if (value == "yes" || value == "no") {
-                s.fullscreen = value == "yes";
-            } else {
-                warn("fullscreen takes yes or no, not " + q(value) + "; yes is used");
-                s.fullscreen = true;
-            }
-        } else if (key == "scaling") {
-            if (value == "fill" || value == "whole") {
-                s.whole_scaling = value == "whole";
-            } else {
-                warn("scaling takes fill or whole, not " + q(value) + "; fill is used");
-                s.whole_scaling = false;
-            }
-        } else if (key == "pixels") {
-            if (value == "smooth" || value == "sharp") {
-                s.sharp_pixels = value == "sharp";
-            } else {
-                warn("pixels takes smooth or sharp, not " + q(value) + "; smooth is used");
-                s.sharp_pixels = false;
+        } else if (key == "fullscreen" || key == "scaling" || key == "pixels") {
+            // Entries of two values, the first of them the default.
+            struct TwoWay {
+                const char* entry;
+                const char* first;
+                const char* second;
+                bool Settings::*field;
+                bool first_sets;  // what the first value sets the field to
+            };
+            static const TwoWay two_ways[] = {{"fullscreen", "yes", "no", &Settings::fullscreen, true},
+                                              {"scaling", "fill", "whole", &Settings::whole_scaling, false},
+                                              {"pixels", "smooth", "sharp", &Settings::sharp_pixels, false}};
+            for (const TwoWay& t : two_ways) {
+                if (key != t.entry) continue;
+                if (value != t.first && value != t.second)
+                    warn(key + " takes " + t.first + " or " + t.second + ", not " + q(value) + "; " + t.first +
+                         " is used");
+                s.*t.field = value == t.second ? !t.first_sets : t.first_sets;
             }
         } else if (key == "language") {
             // Any language's code: which ones the game data holds is known
