@@ -196,9 +196,14 @@ struct WaveList::Impl {
             keep(i, c);
             cv.notify_all();
         }
-        std::lock_guard<std::mutex> lock(m);
-        done = raw.size();
-        cv.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = raw.size();
+            cv.notify_all();
+        }
+        // A sound that fails to decode leaves its error in this thread's
+        // storage inside SDL, which SDL frees only for threads it made.
+        SDL_TLSCleanup();
     }
     // Item i's sound (null without audio), once converted. Throws the
     // conversion's failure.
