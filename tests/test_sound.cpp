@@ -382,6 +382,9 @@ TEST(Sound, WavItemsAreHeldToTheirHeadersBeforeDecoding) {
 // decoder on the conversion thread (status 136), and a stream or a WAV
 // claiming 1 or 8 Hz grew the run by gigabytes as the mixer resampled it.
 TEST(Sound, DamagedSoundsEndAWindowRunWithOneLineNamingTheListAndTheSound) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the program itself is played under Wine by scripts/windows/test.sh";
+#endif
     const std::string fixtures = source_dir() + "/tests/fixtures/sound/";
     auto dil0 = built_list("data/dil0_zv.dxg");
     auto replaced = [&](const std::string& bytes) {
