@@ -35,16 +35,18 @@ struct Bits {
     size_t at = 0;  // in bits
     bool over = false;
     uint32_t read(int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            if (at >= size * 8) {
-                over = true;
-                return 0;
-            }
-            v |= uint32_t(p[at >> 3] >> (at & 7) & 1) << i;
-            ++at;
+        if (n == 0) return 0;
+        if (size * 8 - at < size_t(n)) {
+            over = true;
+            at = size * 8;
+            return 0;
         }
-        return v;
+        const size_t first = at >> 3;
+        const int shift = int(at & 7);
+        uint64_t v = 0;
+        for (int i = 0; i * 8 < n + shift; ++i) v |= uint64_t(p[first + i]) << (8 * i);
+        at += size_t(n);
+        return uint32_t(v >> shift & ((uint64_t(1) << n) - 1));
     }
 };
 
