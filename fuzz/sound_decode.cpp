@@ -41,7 +41,7 @@ void right_checksums(uint8_t* d, size_t size) {
             crc ^= uint32_t(d[pos + i]) << 24;
             for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
         }
-        for (int i = 0; i < 4; ++i) d[pos + 22 + i] = uint8_t(crc >> 8 * i);
+        for (unsigned i = 0; i < 4; ++i) d[pos + 22 + i] = uint8_t(crc >> 8 * i);
         pos += length;
     }
 }
@@ -53,7 +53,7 @@ void sound_decode(const uint8_t* data, size_t size) {
     static bool ready = (SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), plat::start_audio(), true);
     (void)ready;
     std::vector<uint8_t> list = {'V', 'Y', 'S', 'W', 'A', 'V', '2', 0, 1, 0, 0, 0, 1, 0, 's', 0};
-    for (int i = 0; i < 4; ++i) list.push_back(uint8_t(size >> 8 * i));
+    for (int i = 0; i < 4; ++i) list.push_back(uint8_t(size >> (8 * unsigned(i))));
     list.insert(list.end(), data, data + size);
     right_checksums(list.data() + 20, size);
     try {

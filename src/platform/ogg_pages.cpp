@@ -23,7 +23,9 @@ const std::array<uint32_t, 256>& crc_table() {
     return table;
 }
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint64_t le64(const uint8_t* p) { return le32(p) | uint64_t(le32(p + 4)) << 32; }
 
 // A Vorbis packet read as the decoder reads it: bits from the least
@@ -44,7 +46,7 @@ struct Bits {
         const size_t first = at >> 3;
         const int shift = int(at & 7);
         uint64_t v = 0;
-        for (int i = 0; i * 8 < n + shift; ++i) v |= uint64_t(p[first + i]) << (8 * i);
+        for (int i = 0; i * 8 < n + shift; ++i) v |= uint64_t(p[first + size_t(i)]) << (8 * i);
         at += size_t(n);
         return uint32_t(v >> shift & ((uint64_t(1) << n) - 1));
     }
@@ -169,7 +171,7 @@ std::string setup_problem(const std::vector<uint8_t>& p) {
         for (uint32_t j = 0; j < partitions; ++j) top = std::max(top, int(classes[j] = b.read(4)));
         std::array<uint32_t, 16> dims{};
         for (int c = 0; c <= top; ++c) {
-            dims[c] = b.read(3) + 1;
+            dims[size_t(c)] = b.read(3) + 1;
             const uint32_t subclasses = b.read(2);
             if (subclasses && !book(b.read(8))) return which + " names a codebook it lacks";
             for (uint32_t s = 0; s < 1u << subclasses; ++s)
