@@ -344,6 +344,10 @@ TEST(Sound, OggStreamsAreHeldToTheirHeadersBeforeDecoding) {
 TEST(Sound, WavItemsAreHeldToTheirHeadersBeforeDecoding) {
     std::string riff_lies = wav_file(10);
     riff_lies.replace(4, 4, le32(1000));
+    // A chunk's name reaches the message only when it is printable.
+    std::string unnamed = wav_file(10);
+    unnamed.insert(12, std::string("\x1b]0;", 4) + le32(999));
+    unnamed.replace(4, 4, le32(uint32_t(unnamed.size() - 8)));
     std::string data_first = "RIFF" + le32(4 + 8 + 20 + 8 + 16) + "WAVE" + "data" + le32(20) +
                              std::string(20, '\0') + wav_file(0).substr(12, 24);
     struct Case {
@@ -358,6 +362,7 @@ TEST(Sound, WavItemsAreHeldToTheirHeadersBeforeDecoding) {
         {"of 8-bit samples", wav_file(100, 22050, 1, 8), "8-bit samples"},
         {"a data chunk claiming 4 GB", wav_file(100, 22050, 1, 16, 0xFFFFFFFF), "claims 4294967295 bytes"},
         {"a data chunk claiming a byte more", wav_file(100, 22050, 1, 16, 201), "claims 201 bytes"},
+        {"a chunk named by control characters claiming more", unnamed, "its chunk at byte 12 claims 999 bytes"},
         {"a RIFF header claiming more", riff_lies, "its RIFF header claims 1000 bytes"},
         {"the data before the format", data_first, "before its format"},
         {"no samples", wav_file(0), "no samples"},
@@ -409,7 +414,7 @@ TEST(Sound, DamagedSoundsEndAWindowRunWithOneLineNamingTheListAndTheSound) {
         {"a WAV at 1 Hz", "data/dil0_zv.dxg", replaced(wav_file(4000, 1)),
          "sound 'kroky' is damaged: it is at 1 Hz, not 22050 Hz"},
         {"a WAV whose data claim 4 GB", "data/dil0_zv.dxg", replaced(wav_file(4000, 22050, 1, 16, 0xFFFFFFFF)),
-         "sound 'kroky' is damaged: its data chunk claims 4294967295 bytes, more than the 8000 left"},
+         "sound 'kroky' is damaged: its data chunk at byte 36 claims 4294967295 bytes, more than the 8000 left"},
     };
     const std::string log = testing::TempDir() + "vysadek-damaged-sound.log";
     for (const Case& c : cases) {

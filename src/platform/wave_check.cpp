@@ -1,5 +1,6 @@
 #include "wave_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ogg_pages.h"
@@ -25,9 +26,14 @@ std::string wav_problem(const uint8_t* data, size_t size) {
         const uint32_t length = le32(data + pos + 4);
         const uint8_t* body = data + pos + 8;
         const size_t left = size - pos - 8;
-        if (length > left)
-            return "its " + id + " chunk claims " + std::to_string(length) + " bytes, more than the " +
-                   std::to_string(left) + " left";
+        if (length > left) {
+            // The chunk's name only when it is one: its bytes reach the
+            // player's terminal.
+            const bool named = std::all_of(id.begin(), id.end(), [](char c) { return c >= ' ' && c <= '~'; });
+            const std::string which = id == "data" ? "data" : named ? "'" + id + "'" : "";
+            return "its " + which + (which.empty() ? "" : " ") + "chunk at byte " + std::to_string(pos) + " claims " +
+                   std::to_string(length) + " bytes, more than the " + std::to_string(left) + " left";
+        }
         if (id == "fmt ") {
             if (length < 16) return "its format chunk is cut short";
             const uint32_t tag = le16(body), channels = le16(body + 2), rate = le32(body + 4),
