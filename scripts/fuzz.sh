@@ -5,7 +5,7 @@
 #
 # Readers: picture_list wave_list terrain_bitmap progress_file input_script
 # trace_vars mp3_header settings_file text_catalogue script_progress
-# language_pictures trace_text. The seed corpus is made from the built
+# language_pictures trace_text sound_decode. The seed corpus is made from the built
 # game data (GAME_DIR, default build/game: run ./test or a build first). Corpora grow in
 # build-fuzz/corpus/READER; a crashing input lands in build-fuzz/crashes/READER
 # and belongs, once mended, in fuzz/regressions/READER (the tests replay it).
@@ -17,7 +17,7 @@ shift
 readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(picture_list wave_list terrain_bitmap progress_file input_script
                                      trace_vars mp3_header settings_file text_catalogue script_progress
-                                     language_pictures trace_text)
+                                     language_pictures trace_text sound_decode)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 game=${GAME_DIR:-build/game}
 [ -d "$game/data" ] || { echo "fuzz.sh: no game data in $game (build first)" >&2; exit 1; }
@@ -60,6 +60,10 @@ for r in "${readers[@]}"; do
         printf '%s' "$v" >"$build/corpus/$r/seed-$(printf '%s' "$v" | tr -c 'a-z0-9' _)"
       done ;;
     mp3_header) head_seed "$r" 65536 "$game/data/intro.mp3" ;;
+    sound_decode)
+      # Every sound of the built lists, each an item's bytes.
+      mkdir -p "$build/corpus/$r"
+      python3 scripts/wave_items.py "$build/corpus/$r" "$game"/data/*_zv.dxg ;;
     settings_file)
       mkdir -p "$build/corpus/$r"
       printf 'music = 40\neffects = 100\nfullscreen = no\nlanguage = en\nkey_left = a\nkey_jump = lshift\nkey_pause = p\nkey_weapon1 = kp1\n' \

@@ -21,6 +21,7 @@
 #include "ogg_pages.h"
 #include "sound.h"
 #include "system.h"
+#include "wave_check.h"
 
 namespace plat {
 
@@ -195,9 +196,14 @@ struct WaveList::Impl {
             keep(i, c);
             cv.notify_all();
         }
-        std::lock_guard<std::mutex> lock(m);
-        done = raw.size();
-        cv.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = raw.size();
+            cv.notify_all();
+        }
+        // A sound that fails to decode leaves its error in this thread's
+        // storage inside SDL, which SDL frees only for threads it made.
+        SDL_TLSCleanup();
     }
     // Item i's sound (null without audio), once converted. Throws the
     // conversion's failure.
@@ -276,23 +282,20 @@ void WaveList::load_bytes(const std::vector<uint8_t>& data, const std::string& p
     std::vector<ListItem> raw = parse_list_file(data, path, "VYSWAV2", false);
     std::vector<Impl::Item> items;
     for (auto& r : raw) {
+        // Decoding is the slow part: it waits for the conversion. The
+        // sound's headers (and an Ogg stream's pages and their checksums)
+        // are looked over now, so that nothing the decoder is given can
+        // make it divide by zero or reserve more than the sound needs.
+        std::string problem;
         if (is_ogg(r.data.data(), r.data.size())) {
-            // Decoding is the slow part: it waits for the conversion. The
-            // pages and their checksums are looked over now.
-            const std::string problem = ogg_vorbis_problem(r.data.data(), r.data.size());
-            if (!problem.empty()) throw Error(path + ": sound '" + r.name + "' is damaged: " + problem);
+            problem = ogg_vorbis_problem(r.data.data(), r.data.size());
         } else if (r.data.size() < 12 || std::memcmp(r.data.data(), "RIFF", 4) != 0 ||
                    std::memcmp(r.data.data() + 8, "WAVE", 4) != 0) {
             throw Error(path + ": sound '" + r.name + "' is not a WAV file or an Ogg Vorbis stream");
-        } else if (audio_active()) {
-            // Read as the mixer will read it, without the conversion.
-            SDL_AudioSpec format;
-            Uint8* pcm = nullptr;
-            Uint32 len = 0;
-            if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(r.data.data(), int(r.data.size())), 1, &format, &pcm, &len))
-                throw Error(path + ": sound '" + r.name + "' cannot be decoded");
-            SDL_FreeWAV(pcm);
+        } else {
+            problem = wav_problem(r.data.data(), r.data.size());
         }
+        if (!problem.empty()) throw Error(path + ": sound '" + r.name + "' is damaged: " + problem);
         Impl::Item it;
         it.name = r.name;
         it.looped = r.flag;
