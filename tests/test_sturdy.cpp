@@ -179,6 +179,10 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
          list_file("VYSPIC3", {{"huge", le32(16384) + le32(16384) + std::string(5, '\0') + std::string("\x28\xb5\x2f\xfd\x84\0\0\0\x40\0\0\0\0", 13)}}, true),
          "", "picture 'huge' claims 16384 x 16384 pixels"},
         {"data/al2.dat", "garbage, not a list", "--level 2", "not a list file"},
+        // A name that would send the terminal an order is not said.
+        {"data/zbrane.dat", list_file("VYSPIC3", {{"x\x1b]0;owned\x07", picture(2, 2, "")}}, true), "",
+         "item 1 has no name of plain text"},
+        {"data/dil0_zv.dxg", list_file("VYSWAV2", {{"", wav(10)}}, false), "", "item 1 has no name of plain text"},
         // A snowflake of the sixth mission, found when first drawn.
         {"data/al6.dat", with_unchecked_zstd_picture("data/al6.dat", "vlocka"), "--level 6 --ticks 50",
          "picture 'vlocka' is damaged (its pixels do not match their checksum)"},
@@ -196,6 +200,7 @@ TEST(Sturdy, EveryDamagedDataFileIsNamedOnOneLineAndEndsTheRun) {
         EXPECT_NE(out.find(c.file), std::string::npos) << c.file << ": " << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.file << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.file;
         EXPECT_EQ(dir.read_progress(), "1\r\n") << c.file;  // a level that never started opens nothing
     }
 }

@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "filenames.h"
+#include "text_format.h"
 
 namespace plat {
 
@@ -67,6 +68,10 @@ std::vector<ListItem> parse_list_file(const std::vector<uint8_t>& d, const std::
         need(n);
         it.name.assign(reinterpret_cast<const char*>(d.data() + pos), n);
         pos += n;
+        // A name reaches messages (and a terminal): UTF-8 text without control
+        // characters, or the list is damaged; the bad name itself is not said.
+        if (n == 0 || !utf8_text_problem(it.name).empty())
+            throw Error(path + " is damaged (item " + std::to_string(i + 1) + " has no name of plain text)");
         it.flag = u8() != 0;
         if (has_key) {
             uint32_t r = u8(), g = u8(), b = u8();
