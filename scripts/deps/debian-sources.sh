@@ -89,6 +89,9 @@ if [ "${1:-}" = --show ]; then show=1; shift; fi
 dest=$1; shift
 mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
+# One at a time (the Windows and the web libraries may be built at once).
+exec 9>"$dest/.lock"
+flock 9
 
 pinned() {  # NAME -> VERSION from the table
   local v
