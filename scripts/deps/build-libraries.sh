@@ -10,7 +10,7 @@
 #   scripts/deps/build-libraries.sh web       # Emscripten
 #   VYSADEK_DEPS_CACHE: default ~/.cache/vysadek-deps; VYSADEK_JOBS: default 2
 #
-# The folder is KIND-KEY, KEY a hash of the pinned versions, this script,
+# The folder is KIND-KEY, KEY a hash of these libraries' pinned versions, this script,
 # the toolchain file and the compiler's version: a change to any builds
 # afresh; a folder is used only when its stamp (written last) is there.
 #
@@ -52,7 +52,9 @@ case $kind in
   *) echo "build-libraries.sh: windows or web, not '$kind'" >&2; exit 1 ;;
 esac
 
-key=$( { echo "$kind"; grep -v '^[[:space:]]*#' "$table"; cat "$0"; echo "$compiler"; } | sha256sum | cut -c1-12)
+# The pinned versions of these libraries (not of the rest of the table).
+pins=$(for name in "${libraries[@]}"; do awk -F= -v n="$name" '$1 == n' "$table"; done)
+key=$( { echo "$kind"; echo "$pins"; cat "$0"; echo "$compiler"; } | sha256sum | cut -c1-12)
 prefix=$cache/$kind-$key
 stamp=$prefix/.built
 if [ -f "$stamp" ]; then
