@@ -46,6 +46,20 @@ add_dependencies(vysadek web_fonts)
 # The packed data is made when the program is linked: a new font links anew.
 set_property(TARGET vysadek APPEND PROPERTY LINK_DEPENDS ${_vysadek_web_fonts})
 
+# The licences go with the page, in licences/: the game's, the fonts' (also
+# packed beside them) and those of the libraries linked into it (their
+# folder holds them, see scripts/deps/build-libraries.sh).
+file(GLOB _vysadek_web_licences ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/COPYING
+     "${VYSADEK_DATA_FROM}/data/fonts/LICENSE-*.txt")
+foreach(_vysadek_prefix IN LISTS CMAKE_PREFIX_PATH)
+  file(GLOB _vysadek_found "${_vysadek_prefix}/licences/*.txt")
+  list(APPEND _vysadek_web_licences ${_vysadek_found})
+endforeach()
+foreach(f IN LISTS _vysadek_web_licences)
+  get_filename_component(_vysadek_name "${f}" NAME_WE)
+  configure_file(${f} ${VYSADEK_WEB_DIR}/licences/${_vysadek_name}.txt COPYONLY)
+endforeach()
+
 target_link_options(vysadek PRIVATE
   "SHELL:--preload-file ${VYSADEK_GAME_DIR}/data@/data"
   "SHELL:--preload-file ${VYSADEK_GAME_DIR}/levely@/levely"

@@ -57,8 +57,7 @@ want() { [[ $parts == *" $1 "* ]]; }
 # ---- 1. the unit tests, built for Windows (GoogleTest from Debian's source)
 if want unit; then
   echo "Unit tests (vysadek_tests.exe, vysadek_window_tests.exe):"
-  scripts/deps/debian-sources.sh "$cache/sources" googletest >/dev/null
-  gtest=$(ls -d "$cache"/sources/googletest-1.*/ | head -1)
+  gtest=$(scripts/deps/debian-sources.sh "$cache/debian-sources" googletest)
   deps=$(sed -n 's/^VYSADEK_WINDOWS_DEPS:[A-Z]*=//p' build-windows/CMakeCache.txt)
   cmake build-windows -DVYSADEK_TESTS=ON -DVYSADEK_GTEST_SOURCE="$gtest" >/dev/null
   cmake --build build-windows -j "${VYSADEK_JOBS:-2}" --target vysadek_tests vysadek_window_tests >/dev/null
