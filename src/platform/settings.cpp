@@ -187,12 +187,12 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             static const TwoWay two_ways[] = {{"fullscreen", "yes", "no", &Settings::fullscreen, true},
                                               {"scaling", "fill", "whole", &Settings::whole_scaling, false},
                                               {"pixels", "smooth", "sharp", &Settings::sharp_pixels, false}};
-            for (const TwoWay& t : two_ways) {
-                if (key != t.entry) continue;
-                if (value != t.first && value != t.second)
-                    warn(key + " takes " + t.first + " or " + t.second + ", not " + q(value) + "; " + t.first +
-                         " is used");
-                s.*t.field = value == t.second ? !t.first_sets : t.first_sets;
+            for (const TwoWay& way : two_ways) {
+                if (key != way.entry) continue;
+                if (value != way.first && value != way.second)
+                    warn(key + " takes " + way.first + " or " + way.second + ", not " + q(value) + "; " +
+                         way.first + " is used");
+                s.*way.field = value == way.second ? !way.first_sets : way.first_sets;
             }
         } else if (key == "language") {
             // Any language's code: which ones the game data holds is known
