@@ -187,12 +187,23 @@ async function testPageChecks(browser, log) {
     await page.waitForFunction(() => document.pointerLockElement === Module.canvas, null, { timeout: 5000 })
       .then(() => ok('a click in play locked the pointer to the game'),
             () => fail('a click in play did not lock the pointer'));
+    // (The browser may take the first steps after the lock as the pointer's
+    // place still; so the mouse goes on up, a little at a time, until the
+    // aim has moved or the canvas's top is reached.)
     const aimBefore = (await lastTick(page, '/window.jsonl')).last_mouse_y;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120, { steps: 6 });
-    t = await until(page, '/window.jsonl', 'the aim moving up', (x) => x.last_mouse_y < aimBefore - 60)
-      .catch(() => null);
+    t = null;
+    for (let i = 1; !t && i <= 16; i++) {
+      for (let j = 0; !t && j < 5; j++) {
+        await page.waitForTimeout(100);
+        const x = await lastTick(page, '/window.jsonl');
+        if (x.last_mouse_y < aimBefore - 60) t = x;
+      }
+      if (!t) await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120 - 15 * i);
+    }
     if (t) ok(`the locked mouse moves the aim by its steps (${aimBefore} -> ${t.last_mouse_y})`);
-    else fail('the locked mouse did not move the aim');
+    else fail(`the locked mouse did not move the aim (${aimBefore}, then ` +
+              `${(await lastTick(page, '/window.jsonl')).last_mouse_y}; locked: ${await locked()})`);
     await page.keyboard.down('Escape');
     await page.waitForTimeout(100);
     await page.keyboard.up('Escape');
@@ -423,6 +434,40 @@ async function hostedChecks(browser, log) {
     fail(e.message);
   }
   await context.close();
+
+  // ---- the hosted page's policy is in force: the page itself can neither
+  // fetch from another site, nor load a script from it, nor run a script
+  // put into it as text. (Its own context: these breaches are meant.)
+  const probe = await browser.newContext({ locale: 'cs-CZ' });
+  try {
+    const p = await probe.newPage();
+    await p.goto(hosted + '/index.html');
+    const got = await p.evaluate(async (elsewhere) => {
+      const seen = [];
+      document.addEventListener('securitypolicyviolation', (e) => seen.push(e.violatedDirective));
+      const fetched = await fetch(elsewhere + '/x').then(() => 'fetched', () => 'refused');
+      const loaded = await new Promise((done) => {
+        const s = document.createElement('script');
+        s.src = elsewhere + '/x';
+        s.onload = () => done('loaded');
+        s.onerror = () => done('refused');
+        document.body.appendChild(s);
+      });
+      window.textRan = false;
+      const text = document.createElement('script');
+      text.textContent = 'window.textRan = true;';
+      document.body.appendChild(text);
+      await new Promise((done) => setTimeout(done, 200));
+      return { fetched, loaded, text: window.textRan ? 'ran' : 'refused', seen: seen.sort().join(' ') };
+    }, other);
+    if (got.fetched === 'refused' && got.loaded === 'refused' && got.text === 'refused')
+      ok(`the hosted page's policy refuses another site's file, its script and a script as text (${got.seen})`);
+    else fail(`the hosted page's policy: another site's file ${got.fetched}, its script ${got.loaded}, ` +
+              `a script as text ${got.text}`);
+  } catch (e) {
+    fail(e.message);
+  }
+  await probe.close();
 }
 
 (async () => {

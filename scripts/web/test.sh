@@ -30,7 +30,8 @@
 #      local one that lets any page read its files) play and save as ever,
 #      the progress and the settings survive, and no request leaves the
 #      page's own files;
-#   8. no page breaks its Content-Security-Policy.
+#   8. no page breaks its Content-Security-Policy, and the hosted page's
+#      policy refuses another site's file, its script and a script as text.
 # 1 to 6 use the test page (build-web/web-test/: the same page, taking the
 # runner's options and the replays' input scripts from its address).
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
