@@ -45,7 +45,8 @@
 
   // The game's options: none but the page's own (below), which put the
   // progress and the settings in /save, a folder kept in the browser's
-  // IndexedDB, and the game in the page's window.
+  // IndexedDB, and the game in the page's window. (Only the test page's
+  // part sets options or runs the game headless.)
   const args = [];
   let headless = false;
   const save = '/save';

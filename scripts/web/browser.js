@@ -187,9 +187,10 @@ async function testPageChecks(browser, log) {
     await page.waitForFunction(() => document.pointerLockElement === Module.canvas, null, { timeout: 5000 })
       .then(() => ok('a click in play locked the pointer to the game'),
             () => fail('a click in play did not lock the pointer'));
-    // (The browser may take the first steps after the lock as the pointer's
-    // place still; so the mouse goes on up, a little at a time, until the
-    // aim has moved or the canvas's top is reached.)
+    // (A wait with an end, the mouse going on up a little at a time until
+    // the aim has moved or the canvas's top is reached: on a machine under
+    // heavy load the aim was once seen not to follow at all, and a check
+    // that waits for ever says nothing.)
     const aimBefore = (await lastTick(page, '/window.jsonl')).last_mouse_y;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120, { steps: 6 });
     t = null;
