@@ -1,7 +1,7 @@
 # The web edition: the game as a page, built by Emscripten. The folder
-# ${CMAKE_BINARY_DIR}/web is served as it is: index.html, the program
-# (vysadek.js and vysadek.wasm) and the game data packed into vysadek.data,
-# which the page loads before the game starts. Expects VYSADEK_GAME_DIR to
+# ${CMAKE_BINARY_DIR}/web is served as it is: the page (index.html, page.js,
+# page.css), the program (vysadek.js and vysadek.wasm) and the game data
+# packed into vysadek.data, which the page loads before the game starts. Expects VYSADEK_GAME_DIR to
 # be set (the data copied there from a native build, see DataFrom.cmake).
 
 set(VYSADEK_WEB_DIR ${CMAKE_BINARY_DIR}/web)
@@ -82,10 +82,36 @@ target_link_options(vysadek PRIVATE
   # The page checks for WebAssembly and WebGL itself and says what is missing.
   -sMIN_WEBGL_VERSION=1)
 
-add_custom_command(OUTPUT ${VYSADEK_WEB_DIR}/index.html
+# The page players get (in ${VYSADEK_WEB_DIR}, hosted as it is) and the test
+# page (in ${VYSADEK_WEB_TEST_DIR}, never hosted): the same page, whose script
+# has in the test page's copy its part for the tests added (the runner's
+# options and the replays' input scripts from the address,
+# dist/web/test-page.js). The test page's folder takes the program and the
+# data from the hosted one (links).
+set(VYSADEK_WEB_TEST_DIR ${CMAKE_BINARY_DIR}/web-test)
+set(_vysadek_page ${CMAKE_SOURCE_DIR}/dist/web)
+set(_vysadek_compose ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake)
+add_custom_command(
+  OUTPUT ${VYSADEK_WEB_DIR}/index.html ${VYSADEK_WEB_DIR}/page.css ${VYSADEK_WEB_DIR}/page.js
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VYSADEK_WEB_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/dist/web/index.html ${VYSADEK_WEB_DIR}/index.html
-  DEPENDS ${CMAKE_SOURCE_DIR}/dist/web/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${VYSADEK_WEB_DIR}
+  COMMAND ${CMAKE_COMMAND} -DIN=${_vysadek_page}/page.js -DOUT=${VYSADEK_WEB_DIR}/page.js -P ${_vysadek_compose}
+  DEPENDS ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${_vysadek_page}/page.js ${_vysadek_compose}
   COMMENT "The page"
   VERBATIM)
-add_custom_target(web_page ALL DEPENDS ${VYSADEK_WEB_DIR}/index.html)
+add_custom_command(
+  OUTPUT ${VYSADEK_WEB_TEST_DIR}/index.html ${VYSADEK_WEB_TEST_DIR}/page.css ${VYSADEK_WEB_TEST_DIR}/page.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VYSADEK_WEB_TEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${VYSADEK_WEB_TEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -DIN=${_vysadek_page}/page.js -DPART=${_vysadek_page}/test-page.js
+          -DOUT=${VYSADEK_WEB_TEST_DIR}/page.js -P ${_vysadek_compose}
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.js ${VYSADEK_WEB_TEST_DIR}/vysadek.js
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.wasm ${VYSADEK_WEB_TEST_DIR}/vysadek.wasm
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.data ${VYSADEK_WEB_TEST_DIR}/vysadek.data
+  DEPENDS ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${_vysadek_page}/page.js
+          ${_vysadek_page}/test-page.js ${_vysadek_compose}
+  COMMENT "The test page"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS
+  ${VYSADEK_WEB_DIR}/index.html ${VYSADEK_WEB_DIR}/page.css ${VYSADEK_WEB_DIR}/page.js
+  ${VYSADEK_WEB_TEST_DIR}/index.html ${VYSADEK_WEB_TEST_DIR}/page.css ${VYSADEK_WEB_TEST_DIR}/page.js)

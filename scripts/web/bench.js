@@ -1,15 +1,16 @@
 // The web edition's figures, in headless Chromium (called by
-// scripts/web/bench.sh, which serves the page):
+// scripts/web/bench.sh, which serves the page players get at HOSTED and the
+// test page, which takes the runner's options from its address, at TEST):
 //
-//   node bench.js URL RUNS
+//   node bench.js HOSTED TEST RUNS
 //
-// prints how long after the navigation the title's first frame is shown
-// (each run in a fresh browser context, so nothing comes from its cache),
-// then the lines of `vysadek --bench` run in the page.
+// prints how long after the navigation the title's first frame is shown in
+// the hosted page (each run in a fresh browser context, so nothing comes
+// from its cache), then the lines of `vysadek --bench` run in the test page.
 'use strict';
 const { launch, pageUrl, ended } = require('./chromium.js');
 
-const [base, runs] = process.argv.slice(2);
+const [hosted, test, runs] = process.argv.slice(2);
 
 (async () => {
   const browser = await launch();
@@ -17,7 +18,7 @@ const [base, runs] = process.argv.slice(2);
   for (let i = 0; i < Number(runs); i++) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
     const page = await context.newPage();
-    await page.goto(pageUrl(base, []));
+    await page.goto(hosted + '/index.html');
     await page.waitForFunction(() => window.Module && Module.firstFrameAt !== undefined,
                                null, { timeout: 30000, polling: 20 });
     firsts.push(await page.evaluate(() => Module.firstFrameAt));
@@ -30,9 +31,11 @@ const [base, runs] = process.argv.slice(2);
 
   const context = await browser.newContext({ locale: 'cs-CZ' });
   const page = await context.newPage();
-  await page.goto(pageUrl(base, ['--bench']));
+  const printed = [];
+  page.on('console', (m) => printed.push(m.text()));
+  await page.goto(pageUrl(test, ['--bench']));
   const status = await ended(page);
-  const lines = await page.evaluate(() => Module.log.filter((l) => /ms/.test(l)));
+  const lines = printed.filter((l) => /ms/.test(l));
   for (const l of lines) console.log('bench: ' + l);
   await browser.close();
   process.exit(status === 0 ? 0 : 1);

@@ -2,9 +2,11 @@
 # The web edition's figures beside the native build's, in one run:
 #   - what a player's browser transfers: each file of build-web/web/ as it
 #     is and compressed (gzip -9, as a web server sends it);
-#   - how long after the navigation the title's first frame shows, served
-#     from this machine (the median of RUNS fresh visits, default 5);
-#   - `vysadek --bench` natively, then in the page, with the ratio (page /
+#   - how long after the navigation the title's first frame shows in the
+#     page players get, served from this machine (the median of RUNS fresh
+#     visits, default 5);
+#   - `vysadek --bench` natively, then in the test page (build-web/web-test/,
+#     which passes the option from its address), with the ratio (page /
 #     native) of each line.
 # Expects scripts/web/build.sh to have run; needs what scripts/web/test.sh
 # needs (scripts/web/install.sh --test).
@@ -12,14 +14,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-5}
 site=build-web/web
-[ -f "$site/vysadek.wasm" ] || { echo "build-web/web/ is missing: run scripts/web/build.sh" >&2; exit 1; }
+[ -f "$site/vysadek.wasm" ] && [ -f build-web/web-test/page.js ] ||
+  { echo "build-web/web/ or build-web/web-test/ is missing: run scripts/web/build.sh" >&2; exit 1; }
 cache=${VYSADEK_DEPS_CACHE:-$HOME/.cache/vysadek-deps}
 export VYSADEK_NODE_MODULES=$cache/web-node/node_modules
 [ -d "$VYSADEK_NODE_MODULES/playwright-core" ] || { echo "run scripts/web/test.sh once first (it installs playwright-core)" >&2; exit 1; }
 
 echo "Transfer:"
 total=0 total_gz=0
-for f in index.html vysadek.js vysadek.wasm vysadek.data; do
+for f in index.html page.js page.css vysadek.js vysadek.wasm vysadek.data; do
   size=$(stat -c %s "$site/$f")
   gz=$(gzip -9c "$site/$f" | wc -c)
   total=$((total + size)) total_gz=$((total_gz + gz))
@@ -30,9 +33,11 @@ printf '  %-14s %10d bytes %10d compressed (%.2f MB)\n' "in all" "$total" "$tota
 
 . scripts/web/local-server.sh
 local_server "$site" /dev/null
+hosted_url=$url
+local_server build-web/web-test /dev/null
 
 native=$(build/game/vysadek --bench 2>&1)
-web=$(node scripts/web/bench.js "$url" "$runs")
+web=$(node scripts/web/bench.js "$hosted_url" "$url" "$runs")
 grep -v '^bench: ' <<<"$web"
 printf '%-34s %12s %12s %7s\n' "" "Linux" "page" "ratio"
 paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | awk -F '\t' '

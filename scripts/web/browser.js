@@ -12,7 +12,12 @@
 // OUT/window.png          the page with the game in play (a look for people)
 // The checks of the page itself (the progress across a reload, the window's
 // input, the sound after the first gesture, a browser that lacks WebAssembly
-// or WebGL) are made here.
+// or WebGL) are made here, on the test page at URL, which takes the runner's
+// options from its address. Then the page players get, at
+// $VYSADEK_WEB_HOSTED, is visited by hostile addresses (another site, at
+// $VYSADEK_WEB_OTHER, lets any page read its files): it must obey none.
+// Every page's breaches of its Content-Security-Policy are counted: none may
+// be. VYSADEK_WEB_ONLY=hosted makes the hosted page's checks alone.
 // Prints one line per check; exits 1 when one failed.
 'use strict';
 const fs = require('fs');
@@ -25,6 +30,32 @@ const ok = (what) => console.log('  ok: ' + what);
 const fail = (what) => { console.log('FAIL: ' + what); failures++; };
 
 const url = (args, fetches = []) => pageUrl(base, args, fetches);
+
+// A file of the page's lasting folder (/save) as IndexedDB holds it (what
+// the next visit reads), as text; null when there is none.
+const stored = (page, file) => page.evaluate((f) => new Promise((done) => {
+  const open = indexedDB.open('/save');
+  open.onupgradeneeded = () => open.transaction.abort();  // no such store yet: make none
+  open.onerror = () => done(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(null); return; }
+    const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(f);
+    get.onsuccess = () => {
+      db.close();
+      done(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+    };
+    get.onerror = () => { db.close(); done(null); };
+  };
+}), file);
+
+// Every page reports the breaches of its Content-Security-Policy on its
+// console.
+const watchPolicy = (context) => context.addInitScript(() => {
+  document.addEventListener('securitypolicyviolation', (e) =>
+    console.error(`CSP violation: ${e.violatedDirective} blocked ${e.blockedURI || '(inline)'}`));
+});
+const breaches = (log) => log.filter((l) => /CSP violation|Content Security Policy/.test(l));
 
 const readText = (page, file) => page.evaluate((f) => {
   try { return Module.FS.readFile(f, { encoding: 'utf8' }); } catch (e) { return null; }
@@ -56,15 +87,22 @@ async function until(page, file, what, test) {
   }
 }
 
-(async () => {
-  const browser = await launch();
+// Each page of a context writes its console into log.
+function listen(context, log) {
+  context.on('page', (p) => {
+    p.on('console', (m) => log.push(m.text()));
+    p.on('pageerror', (e) => log.push('page error: ' + e.message));
+  });
+}
+
+// ---- the test page: the replays and the page's own behaviour
+async function testPageChecks(browser, log) {
   // A Czech player's browser: a window run takes the language of the page's
   // locale, and its title is compared with the native (Czech) picture.
   const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
+  await watchPolicy(context);
+  listen(context, log);
   const page = await context.newPage();
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
   try {
     // ---- the replays, headless in the page: traces for test.sh to compare
     for (const [name, run, shots] of JSON.parse(process.env.VYSADEK_WEB_REPLAYS)) {
@@ -95,7 +133,7 @@ async function until(page, file, what, test) {
     await page.goto(url(['--headless', '--level', '1', '--ticks', '880', '--input', '/replays/level1.txt',
                          '--progress', '/save/al0.dat'], ['replays/level1.txt']));
     if (await ended(page) !== 0) fail('level 1 with the progress in /save failed');
-    await page.waitForFunction(() => (Module.saved || 0) > 0, null, { timeout: 0 });
+    while (await stored(page, '/save/al0.dat') === null) await page.waitForTimeout(100);
     // ... and a window run after a reload (the page's own progress file)
     // starts with it open.
     const windowArgs = ['--trace', '/window.jsonl', '--trace-vars',
@@ -149,12 +187,24 @@ async function until(page, file, what, test) {
     await page.waitForFunction(() => document.pointerLockElement === Module.canvas, null, { timeout: 5000 })
       .then(() => ok('a click in play locked the pointer to the game'),
             () => fail('a click in play did not lock the pointer'));
+    // (A wait with an end, the mouse going on up a little at a time until
+    // the aim has moved or the canvas's top is reached: on a machine under
+    // heavy load the aim was once seen not to follow at all, and a check
+    // that waits for ever says nothing.)
     const aimBefore = (await lastTick(page, '/window.jsonl')).last_mouse_y;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120, { steps: 6 });
-    t = await until(page, '/window.jsonl', 'the aim moving up', (x) => x.last_mouse_y < aimBefore - 60)
-      .catch(() => null);
+    t = null;
+    for (let i = 1; !t && i <= 16; i++) {
+      for (let j = 0; !t && j < 5; j++) {
+        await page.waitForTimeout(100);
+        const x = await lastTick(page, '/window.jsonl');
+        if (x.last_mouse_y < aimBefore - 60) t = x;
+      }
+      if (!t) await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120 - 15 * i);
+    }
     if (t) ok(`the locked mouse moves the aim by its steps (${aimBefore} -> ${t.last_mouse_y})`);
-    else fail('the locked mouse did not move the aim');
+    else fail(`the locked mouse did not move the aim (${aimBefore}, then ` +
+              `${(await lastTick(page, '/window.jsonl')).last_mouse_y}; locked: ${await locked()})`);
     await page.keyboard.down('Escape');
     await page.waitForTimeout(100);
     await page.keyboard.up('Escape');
@@ -284,6 +334,151 @@ async function until(page, file, what, test) {
   } catch (e) {
     fail(e.message);
   }
+  await context.close();
+}
+
+// ---- the page players get obeys no link. A player has reached mission 4
+// and keeps settings of their own; then links with hostile addresses are
+// followed, each of which the page once obeyed: options that would have
+// truncated the progress at the start (--record, --trace) or written the
+// settings over it (--settings), and files fetched into the game's file
+// system, from beside the page (../save/al0.dat) or from another site, one
+// of them to the progress's own place. Each visit plays and saves (a
+// setting is changed on the settings screen); then the progress is 4 as
+// before, the settings are the player's with the one change, and the page
+// asked for nothing but its own files.
+async function hostedChecks(browser, log) {
+  const hosted = process.env.VYSADEK_WEB_HOSTED, other = process.env.VYSADEK_WEB_OTHER;
+  const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
+  await watchPolicy(context);
+  listen(context, log);
+  const asked = [];
+  context.on('request', (r) => asked.push(r.url()));
+  const own = new Set(['/', '/index.html', '/page.js', '/page.css', '/vysadek.js', '/vysadek.wasm', '/vysadek.data']
+    .map((f) => hosted + f));
+  const page = await context.newPage();
+  const progress = '4\r\n', settings = 'music = 70\neffects = 40\nkey_pause = q\n';
+  // The game started (its first frame), or the page says why not.
+  const started = () => page.waitForFunction(() => {
+    if (window.Module && Module.firstFrameAt !== undefined) return 'started';
+    if (window.Module && Module.exitStatus !== undefined) return 'the game ended at once';
+    const said = document.getElementById('message').textContent;
+    return said && !/^(Nahrává|Loading)/.test(said) ? 'the page says: ' + said : false;
+  }, null, { timeout: 0, polling: 100 }).then((h) => h.jsonValue());
+  const gone = () => page.evaluate(() => Module.exitStatus !== undefined);
+  // ESC leaves the title picture (the canvas shows another picture then;
+  // ESC again only while the title has stayed a second, so that no ESC
+  // reaches the menu, where it would end the game). F2 opens the settings
+  // there, Left lowers the music, F2 closes them and they are saved: the
+  // two keys in turn until the store changes, whatever a missed key left.
+  const playAndSave = async () => {
+    const canvas = page.locator('#canvas');
+    const title = await canvas.screenshot();
+    for (let i = 0; (await canvas.screenshot()).equals(title); i++) {
+      if (i === 300) return 'ESC did not leave the title picture';
+      if (i % 10 === 0) await page.keyboard.press('Escape');
+      await page.waitForTimeout(100);
+    }
+    for (let i = 0; i < 80; i++) {
+      if (await stored(page, '/save/settings.ini') !== settings || await stored(page, '/save/al0.dat') !== progress)
+        return null;
+      if (await gone()) return 'the game ended';
+      await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'F2');
+      await page.waitForTimeout(400);
+    }
+    return 'nothing was saved';
+  };
+  try {
+    // The player's progress and settings, kept as the page keeps them.
+    await page.goto(hosted + '/index.html');
+    const seed = async () => {
+      const how = await started();
+      if (how !== 'started') throw new Error('the hosted page, visited plainly: ' + how);
+      await page.evaluate(([p, s]) => new Promise((done) => {
+        Module.FS.writeFile('/save/al0.dat', p);
+        Module.FS.writeFile('/save/settings.ini', s);
+        Module.FS.syncfs(false, done);
+      }), [progress, settings]);
+    };
+    await seed();
+    const q = (pairs) => '?' + pairs.map(([k, v]) => k + '=' + encodeURIComponent(v)).join('&');
+    for (const address of [
+      q([['arg', '--record'], ['arg', '/save/al0.dat']]),
+      q([['arg', '--trace'], ['arg', '/save/al0.dat']]),
+      q([['arg', '--settings'], ['arg', '/save/al0.dat']]),
+      q([['fetch', '../save/al0.dat']]),
+      q([['fetch', other + '/x']]),
+      q([['fetch', other + '/../../save/al0.dat']]),
+    ]) {
+      asked.length = 0;
+      await page.goto(hosted + '/index.html' + address);
+      let why = await started();
+      if (why === 'started') why = await playAndSave();
+      const strangers = asked.filter((u) => !own.has(u.replace(/[?#].*/, '')));
+      const kept = await stored(page, '/save/al0.dat'), now = await stored(page, '/save/settings.ini');
+      const problems = [];
+      if (why) problems.push(why);
+      if (kept !== progress) problems.push(`the progress is now ${JSON.stringify(kept && kept.slice(0, 40))}`);
+      const music = now && /^music = (\d+)$/m.exec(now);
+      if (!music || Number(music[1]) >= 70 || !/^effects = 40$/m.test(now) || !/^key_pause = q$/m.test(now))
+        problems.push(`the settings are now ${JSON.stringify(now && now.slice(0, 60))}`);
+      if (strangers.length) problems.push('it asked for ' + strangers.join(', '));
+      const file = (f) => decodeURIComponent(f);
+      if (problems.length) fail(`the hosted page at ${file(address)}: ${problems.join('; ')}`);
+      else ok(`the hosted page at ${file(address)} played and saved; the progress (4) and the settings ` +
+              `survived; it asked for its own files only (${asked.length} requests)`);
+      // The next visit starts from the same progress and settings.
+      await page.goto(hosted + '/index.html');
+      await seed();
+    }
+  } catch (e) {
+    fail(e.message);
+  }
+  await context.close();
+
+  // ---- the hosted page's policy is in force: the page itself can neither
+  // fetch from another site, nor load a script from it, nor run a script
+  // put into it as text. (Its own context: these breaches are meant.)
+  const probe = await browser.newContext({ locale: 'cs-CZ' });
+  try {
+    const p = await probe.newPage();
+    await p.goto(hosted + '/index.html');
+    const got = await p.evaluate(async (elsewhere) => {
+      const seen = [];
+      document.addEventListener('securitypolicyviolation', (e) => seen.push(e.violatedDirective));
+      const fetched = await fetch(elsewhere + '/x').then(() => 'fetched', () => 'refused');
+      const loaded = await new Promise((done) => {
+        const s = document.createElement('script');
+        s.src = elsewhere + '/x';
+        s.onload = () => done('loaded');
+        s.onerror = () => done('refused');
+        document.body.appendChild(s);
+      });
+      window.textRan = false;
+      const text = document.createElement('script');
+      text.textContent = 'window.textRan = true;';
+      document.body.appendChild(text);
+      await new Promise((done) => setTimeout(done, 200));
+      return { fetched, loaded, text: window.textRan ? 'ran' : 'refused', seen: seen.sort().join(' ') };
+    }, other);
+    if (got.fetched === 'refused' && got.loaded === 'refused' && got.text === 'refused')
+      ok(`the hosted page's policy refuses another site's file, its script and a script as text (${got.seen})`);
+    else fail(`the hosted page's policy: another site's file ${got.fetched}, its script ${got.loaded}, ` +
+              `a script as text ${got.text}`);
+  } catch (e) {
+    fail(e.message);
+  }
+  await probe.close();
+}
+
+(async () => {
+  const browser = await launch();
+  const log = [];
+  if (process.env.VYSADEK_WEB_ONLY !== 'hosted') await testPageChecks(browser, log);
+  await hostedChecks(browser, log);
+  const bad = breaches(log);
+  if (bad.length) fail(`the pages broke their Content-Security-Policy ${bad.length} time(s): ${bad.slice(0, 3).join(' | ')}`);
+  else ok('no page broke its Content-Security-Policy');
   fs.writeFileSync(path.join(out, 'console.log'), log.join('\n') + '\n');
   await browser.close();
   process.exit(failures ? 1 : 0);

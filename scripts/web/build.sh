@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the web edition into build-web/web/, a folder any web server serves
-# as it is: index.html, vysadek.js, vysadek.wasm and vysadek.data (the game
-# data, loaded by the page before the game starts).
+# as it is: the page (index.html, page.js, page.css), vysadek.js,
+# vysadek.wasm and vysadek.data (the game data, loaded by the page before the
+# game starts). The test page, which takes the runner's options from its
+# address, goes into build-web/web-test/ (for scripts/web/test.sh; never
+# hosted).
 #   1. SDL and the other libraries from Debian's sources, with Emscripten,
 #      into a cache folder outside the clone (scripts/web/deps.sh; reused);
 #   2. the game data with the native build in build/ (the data is the same
@@ -32,6 +35,7 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DVYSADEK_DATA_FROM="$root/build/game" "${launcher[@]}" >build-web/configure.log 2>&1 ||
   { tail -30 build-web/configure.log >&2; exit 1; }
 cmake --build build-web -j "$jobs" --target vysadek web_page >/dev/null
-for f in index.html vysadek.js vysadek.wasm vysadek.data; do
+for f in index.html page.js page.css vysadek.js vysadek.wasm vysadek.data; do
   printf '  build-web/web/%-14s %6s KB\n' "$f" "$(du -k "build-web/web/$f" | cut -f1)"
 done
+echo "  the test page: build-web/web-test/ (not to be hosted)"

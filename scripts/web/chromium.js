@@ -12,8 +12,10 @@ exports.launch = () => chromium.launch({
          '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
 });
 
-// The page's address with the runner's options (?arg=...) and the files it
-// fetches beside itself into the game's file system (?fetch=...).
+// The test page's address (build-web/web-test/, never hosted) with the
+// runner's options (?arg=...) and the files it fetches beside itself into
+// the game's file system (?fetch=...). The page players get reads nothing
+// from its address.
 exports.pageUrl = (base, args, fetches = []) => {
   const q = new URLSearchParams();
   for (const f of fetches) q.append('fetch', f);

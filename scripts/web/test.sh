@@ -22,16 +22,29 @@
 #   5. a game pad offered through the Gamepad API works the title and the
 #      menu;
 #   6. a browser without WebAssembly, or without WebGL, gets a message
-#      naming what is missing, and the game is not started.
+#      naming what is missing, and the game is not started;
+#   7. the page players get (build-web/web/, served as it is, on an origin
+#      of its own) obeys no link: with a progress of 4 and a settings file
+#      kept, visits by addresses that would once have passed options to the
+#      game or fetched files into it (from its own site or from another
+#      local one that lets any page read its files) play and save as ever,
+#      the progress and the settings survive, and no request leaves the
+#      page's own files;
+#   8. no page breaks its Content-Security-Policy, and the hosted page's
+#      policy refuses another site's file, its script and a script as text.
+# 1 to 6 use the test page (build-web/web-test/: the same page, taking the
+# runner's options and the replays' input scripts from its address).
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
 # playwright-core (from npm) goes into the cache folder, not the clone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 native=$root/build/game/vysadek
-site=$root/build-web/web
+hosted=$root/build-web/web
+testpage=$root/build-web/web-test
 [ -x "$native" ] || cmake --build build -j "${VYSADEK_JOBS:-2}" --target vysadek >/dev/null
-[ -f "$site/vysadek.wasm" ] || { echo "build-web/web/ is missing: run scripts/web/build.sh" >&2; exit 1; }
+[ -f "$hosted/vysadek.wasm" ] && [ -f "$testpage/page.js" ] ||
+  { echo "build-web/web/ or build-web/web-test/ is missing: run scripts/web/build.sh" >&2; exit 1; }
 command -v node >/dev/null || { echo "node is missing (scripts/web/install.sh --test)" >&2; exit 1; }
 chromium=${VYSADEK_CHROMIUM:-/usr/bin/chromium}
 [ -x "$chromium" ] || { echo "Chromium is missing (scripts/web/install.sh --test)" >&2; exit 1; }
@@ -48,9 +61,16 @@ export VYSADEK_NODE_MODULES=$node_dir/node_modules
 
 work=$root/build-web/test
 rm -rf "$work"
-mkdir -p "$work/site/replays" "$work/native" "$work/web"
-# The page, and the replays beside it for the page to fetch.
-for f in index.html vysadek.js vysadek.wasm vysadek.data; do ln -s "$site/$f" "$work/site/$f"; done
+mkdir -p "$work/site/replays" "$work/native" "$work/web" "$work/hosted/save" "$work/other/save"
+# The test page, and the replays beside it for the page to fetch.
+for f in "$testpage"/*; do ln -s "$f" "$work/site/"; done
+# The page players get, as it is hosted; besides, files that a link could
+# once have put into its game: a progress of 1 beside the page (at
+# ../save/al0.dat from it), and the same, with a file "x", on another site
+# that lets any page read them.
+for f in "$hosted"/*; do ln -s "$f" "$work/hosted/"; done
+for d in hosted other; do printf '1\r\n' >"$work/$d/save/al0.dat"; done
+printf 'music = 0\n' >"$work/other/x"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -83,16 +103,30 @@ export VYSADEK_WEB_REPLAYS=$replays
 export VYSADEK_WEB_TITLE_TICK=5
 "$native" --headless --ticks 5 --screenshot "5:$work/native/title.png"
 
-# A server for the page, on a free port of this machine only.
+# The servers, on free ports of this machine only, each an origin of its
+# own: the test page, the hosted page, and another site.
 . scripts/web/local-server.sh
 local_server "$work/site" "$work/server.log"
+test_url=$url
+local_server "$work/hosted" "$work/hosted.log"
+export VYSADEK_WEB_HOSTED=$url
+local_server "$work/other" "$work/other.log" cors
+export VYSADEK_WEB_OTHER=$url
+asked_before=$(grep -c '"GET ' "$work/other.log" || true)
 
 echo "In Chromium:"
 set +e
-node scripts/web/browser.js "$url" "$work/web"
+node scripts/web/browser.js "$test_url" "$work/web"
 rc=$?
 set -e
 [ $rc -eq 0 ] || fail "the browser's checks (the page's console: build-web/test/web/console.log)"
+# The other site's own count: nothing was asked of it.
+asked=$(( $(grep -c '"GET ' "$work/other.log" || true) - asked_before ))
+if [ "$asked" -eq 0 ]; then
+  echo "  ok: the other site was asked for nothing"
+else
+  fail "the other site was asked $asked time(s): $(grep '"GET ' "$work/other.log" | tail -n "$asked" | tr '\n' ' ')"
+fi
 
 for name in "${names[@]}"; do
   if [ ! -f "$work/web/$name/trace.jsonl" ]; then

@@ -1,0 +1,166 @@
+'use strict';
+// The page around the game (index.html): it checks that the browser can run
+// it, keeps the progress and the settings in IndexedDB, and starts the sound
+// at the first click or key (browsers let a page make sound only after one).
+// It reads nothing from its address: whatever a link to the page says, the
+// game runs in the page's window with the player's own progress and
+// settings, and loads nothing but the page's own files.
+(function () {
+  const message = document.getElementById('message');
+  const canvas = document.getElementById('canvas');
+  const say = (text) => { message.textContent = text; };
+
+  // The page speaks the language the game will choose: Czech for a Czech
+  // or Slovak browser, English for any other.
+  const czech = /^(cs|sk)\b/i.test((navigator.languages && navigator.languages[0]) || navigator.language || '');
+  const T = czech ? {
+    loading: 'Nahrává se…',
+    full: 'Celá obrazovka',
+    help: 'Myš míří (klepnutím ve hře ji hra převezme, ESC ji vrátí), levé tlačítko střílí, pravé ' +
+          'skáče; šipky nebo A / D chodí, W skáče; 1–5 zbraně; P pauza; F2 nastavení; ESC konec mise.',
+    noWasm: 'Tento prohlížeč neumí WebAssembly: hra v něm neběží. Zkuste novější prohlížeč.',
+    noWebgl: 'Tento prohlížeč nemá WebGL (nebo ho má vypnuté): hra v něm nemůže kreslit. ' +
+             'Zapněte hardwarovou akceleraci nebo zkuste jiný prohlížeč.',
+    ended: 'Hra skončila. Novou hru začne nové načtení stránky.',
+    crashed: (what) => 'Hra spadla: ' + what,
+    noProgram: 'Program hry (vysadek.js) nelze načíst.',
+  } : {
+    loading: 'Loading…',
+    full: 'Full screen',
+    help: 'The mouse aims (a click in play hands it to the game, ESC gives it back), the left button ' +
+          'fires, the right jumps; arrows or A / D walk, W jumps; 1–5 weapons; P pause; F2 settings; ' +
+          'ESC leaves the mission.',
+    noWasm: 'This browser cannot run WebAssembly, so the game cannot run in it. Try a newer browser.',
+    noWebgl: 'This browser has no WebGL (or has it turned off), so the game cannot draw. ' +
+             'Turn on hardware acceleration or try another browser.',
+    ended: 'The game has ended. Reload the page for a new game.',
+    crashed: (what) => 'The game crashed: ' + what,
+    noProgram: 'The game\'s program (vysadek.js) cannot be loaded.',
+  };
+  document.documentElement.lang = czech ? 'cs' : 'en';
+  document.getElementById('full').textContent = T.full;
+  document.getElementById('help').textContent = T.help;
+  say(T.loading);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The game's options: none but the page's own (below), which put the
+  // progress and the settings in /save, a folder kept in the browser's
+  // IndexedDB, and the game in the page's window. (Only the test page's
+  // part sets options or runs the game headless.)
+  const args = [];
+  let headless = false;
+  const save = '/save';
+
+  let saving = false, again = false;
+  const Module = window.Module = {
+    canvas,
+    arguments: args,
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    setStatus: (t) => { if (t) say(T.loading); },
+    preRun: [() => {
+      const FS = Module.FS;
+      FS.mkdir(save);
+      FS.mount(IDBFS, {}, save);  // Emscripten's IndexedDB file system (-lidbfs.js)
+      Module.addRunDependency('save');
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('the saved progress cannot be read:', err);
+        Module.removeRunDependency('save');
+      });
+    }],
+    onRuntimeInitialized: () => { say(''); canvas.focus(); },
+    // The game writes its files safely (a temporary file renamed over the
+    // old one); then they are copied to IndexedDB, one copy at a time.
+    saveFiles: () => {
+      if (saving) { again = true; return; }
+      saving = true;
+      Module.FS.syncfs(false, (err) => {
+        saving = false;
+        if (err) console.warn('the progress cannot be saved:', err);
+        if (again) { again = false; Module.saveFiles(); }
+      });
+    },
+    onExit: (status) => {
+      Module.exitStatus = status;
+      if (!headless) say(T.ended);
+    },
+    onAbort: (what) => {
+      Module.exitStatus = 'abort';
+      say(T.crashed(what));
+    },
+  };
+
+  // Sound may start only after the player's first gesture: SDL's audio
+  // context waits for it.
+  const wake = () => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  };
+  for (const ev of ['pointerdown', 'keydown', 'touchend'])
+    window.addEventListener(ev, wake, { capture: true });
+
+  // In play the game aims by the mouse's own steps, as on the desktop: a
+  // click on the canvas borrows the pointer (pointer lock; the game says
+  // when it wants it, Module.pointerWanted). The browser gives it back at
+  // ESC; that ESC is the browser's, so the game does not also take it as its
+  // own (which would open the quit prompt): a second ESC does that.
+  let unlockedAt = -Infinity, escTaken = false;
+  document.addEventListener('pointerlockchange', () => {
+    if (document.pointerLockElement !== canvas) unlockedAt = performance.now();
+  });
+  canvas.addEventListener('mousedown', () => {
+    if (Module.pointerWanted && document.pointerLockElement !== canvas) {
+      const asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(() => { /* refused: aim by the pointer */ });
+    }
+  });
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    const locked = document.pointerLockElement === canvas;
+    if (!locked && performance.now() - unlockedAt > 250) return;
+    e.stopImmediatePropagation();
+    e.preventDefault();
+    escTaken = true;
+    if (locked) document.exitPointerLock();
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.key !== 'Escape' || !escTaken) return;
+    escTaken = false;
+    e.stopImmediatePropagation();
+  }, true);
+
+  document.getElementById('full').addEventListener('click', () => {
+    const el = document.getElementById('screen');
+    (el.requestFullscreen || el.webkitRequestFullscreen).call(el);
+    canvas.focus();
+  });
+
+  // @TEST_PAGE_PART@
+
+  if (!headless) {
+    if (!args.includes('--progress')) args.push('--progress', save + '/al0.dat');
+    if (!args.includes('--settings')) args.push('--settings', save + '/settings.ini');
+    // The page is the window; its button (or Alt+Enter) makes it full screen.
+    if (!args.includes('--windowed')) args.push('--windowed');
+  }
+
+  const webgl = (() => {
+    try {
+      const c = document.createElement('canvas');
+      return !!(c.getContext('webgl') || c.getContext('experimental-webgl'));
+    } catch (e) { return false; }
+  })();
+  if (typeof WebAssembly !== 'object') {
+    say(T.noWasm);
+    return;
+  }
+  if (!webgl && !headless) {
+    say(T.noWebgl);
+    return;
+  }
+
+  const script = document.createElement('script');
+  script.src = 'vysadek.js';
+  script.onerror = () => say(T.noProgram);
+  document.body.appendChild(script);
+})();
