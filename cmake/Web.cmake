@@ -87,29 +87,34 @@ target_link_options(vysadek PRIVATE
 # has in the test page's copy its part for the tests added (the runner's
 # options and the replays' input scripts from the address,
 # dist/web/test-page.js). The test page's folder takes the program and the
-# data from the hosted one (links).
+# data from the hosted one (links). Both take the page's words in every
+# language (page-texts.js, which the data tool writes from po/*.po beside
+# the game data).
 set(VYSADEK_WEB_TEST_DIR ${CMAKE_BINARY_DIR}/web-test)
 set(_vysadek_page ${CMAKE_SOURCE_DIR}/dist/web)
 set(_vysadek_compose ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake)
 add_custom_command(
   OUTPUT ${VYSADEK_WEB_DIR}/index.html ${VYSADEK_WEB_DIR}/page.css ${VYSADEK_WEB_DIR}/page.js
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VYSADEK_WEB_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${VYSADEK_WEB_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css
+          ${VYSADEK_DATA_FROM}/page-texts.js ${VYSADEK_WEB_DIR}
   COMMAND ${CMAKE_COMMAND} -DIN=${_vysadek_page}/page.js -DOUT=${VYSADEK_WEB_DIR}/page.js -P ${_vysadek_compose}
   DEPENDS ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${_vysadek_page}/page.js ${_vysadek_compose}
+          ${VYSADEK_DATA_FROM}/page-texts.js
   COMMENT "The page"
   VERBATIM)
 add_custom_command(
   OUTPUT ${VYSADEK_WEB_TEST_DIR}/index.html ${VYSADEK_WEB_TEST_DIR}/page.css ${VYSADEK_WEB_TEST_DIR}/page.js
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VYSADEK_WEB_TEST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${VYSADEK_WEB_TEST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_vysadek_page}/index.html ${_vysadek_page}/page.css
+          ${VYSADEK_DATA_FROM}/page-texts.js ${VYSADEK_WEB_TEST_DIR}
   COMMAND ${CMAKE_COMMAND} -DIN=${_vysadek_page}/page.js -DPART=${_vysadek_page}/test-page.js
           -DOUT=${VYSADEK_WEB_TEST_DIR}/page.js -P ${_vysadek_compose}
   COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.js ${VYSADEK_WEB_TEST_DIR}/vysadek.js
   COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.wasm ${VYSADEK_WEB_TEST_DIR}/vysadek.wasm
   COMMAND ${CMAKE_COMMAND} -E create_symlink ../web/vysadek.data ${VYSADEK_WEB_TEST_DIR}/vysadek.data
   DEPENDS ${_vysadek_page}/index.html ${_vysadek_page}/page.css ${_vysadek_page}/page.js
-          ${_vysadek_page}/test-page.js ${_vysadek_compose}
+          ${_vysadek_page}/test-page.js ${_vysadek_compose} ${VYSADEK_DATA_FROM}/page-texts.js
   COMMENT "The test page"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS

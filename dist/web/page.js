@@ -10,34 +10,31 @@
   const canvas = document.getElementById('canvas');
   const say = (text) => { message.textContent = text; };
 
-  // The page speaks the language the game will choose: Czech for a Czech
-  // or Slovak browser, English for any other.
-  const czech = /^(cs|sk)\b/i.test((navigator.languages && navigator.languages[0]) || navigator.language || '');
-  const T = czech ? {
-    loading: 'Nahrává se…',
-    full: 'Celá obrazovka',
-    help: 'Myš míří (klepnutím ve hře ji hra převezme, ESC ji vrátí), levé tlačítko střílí, pravé ' +
-          'skáče; šipky nebo A / D chodí, W skáče; 1–5 zbraně; P pauza; F2 nastavení; ESC konec mise.',
-    noWasm: 'Tento prohlížeč neumí WebAssembly: hra v něm neběží. Zkuste novější prohlížeč.',
-    noWebgl: 'Tento prohlížeč nemá WebGL (nebo ho má vypnuté): hra v něm nemůže kreslit. ' +
-             'Zapněte hardwarovou akceleraci nebo zkuste jiný prohlížeč.',
-    ended: 'Hra skončila. Novou hru začne nové načtení stránky.',
-    crashed: (what) => 'Hra spadla: ' + what,
-    noProgram: 'Program hry (vysadek.js) nelze načíst.',
-  } : {
-    loading: 'Loading…',
-    full: 'Full screen',
-    help: 'The mouse aims (a click in play hands it to the game, ESC gives it back), the left button ' +
-          'fires, the right jumps; arrows or A / D walk, W jumps; 1–5 weapons; P pause; F2 settings; ' +
-          'ESC leaves the mission.',
-    noWasm: 'This browser cannot run WebAssembly, so the game cannot run in it. Try a newer browser.',
-    noWebgl: 'This browser has no WebGL (or has it turned off), so the game cannot draw. ' +
-             'Turn on hardware acceleration or try another browser.',
-    ended: 'The game has ended. Reload the page for a new game.',
-    crashed: (what) => 'The game crashed: ' + what,
-    noProgram: 'The game\'s program (vysadek.js) cannot be loaded.',
+  // The page speaks the language the game will choose, by the game's own
+  // rule (language_for_locale, src/platform/texts.cpp): Czech for a Czech or
+  // Slovak browser, or one that names no language; the browser's language
+  // when the game has it; English for any other. Its words are those of
+  // po/*.po (page-texts.js, written with the game data), so a language's .po
+  // file translates the page as well as the game.
+  const all = window.vysadekPageTexts || {};
+  const locale = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+  const wanted = locale.split(/[-_.@]/)[0].toLowerCase();
+  const language = ['', 'c', 'posix', 'cs', 'sk'].includes(wanted) ? 'cs' : (all[wanted] ? wanted : 'en');
+  const words = all[language] || {};
+  const tr = (czech) => words[czech] || czech;
+  const T = {
+    loading: tr('Nahrává se…'),
+    full: tr('Celá obrazovka'),
+    help: tr('Myš míří (klepnutím ve hře ji hra převezme, ESC ji vrátí), levé tlačítko střílí, pravé ' +
+             'skáče; šipky nebo A / D chodí, W skáče; 1–5 zbraně; P pauza; F2 nastavení; ESC konec mise.'),
+    noWasm: tr('Tento prohlížeč neumí WebAssembly: hra v něm neběží. Zkuste novější prohlížeč.'),
+    noWebgl: tr('Tento prohlížeč nemá WebGL (nebo ho má vypnuté): hra v něm nemůže kreslit. ' +
+                'Zapněte hardwarovou akceleraci nebo zkuste jiný prohlížeč.'),
+    ended: tr('Hra skončila. Novou hru začne nové načtení stránky.'),
+    crashed: (what) => tr('Hra spadla: %s').replace('%s', what),
+    noProgram: tr('Program hry (vysadek.js) nelze načíst.'),
   };
-  document.documentElement.lang = czech ? 'cs' : 'en';
+  document.documentElement.lang = language;
   document.getElementById('full').textContent = T.full;
   document.getElementById('help').textContent = T.help;
   say(T.loading);

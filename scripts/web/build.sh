@@ -35,7 +35,7 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DVYSADEK_DATA_FROM="$root/build/game" "${launcher[@]}" >build-web/configure.log 2>&1 ||
   { tail -30 build-web/configure.log >&2; exit 1; }
 cmake --build build-web -j "$jobs" --target vysadek web_page >/dev/null
-for f in index.html page.js page.css vysadek.js vysadek.wasm vysadek.data; do
+for f in index.html page-texts.js page.js page.css vysadek.js vysadek.wasm vysadek.data; do
   printf '  build-web/web/%-14s %6s KB\n' "$f" "$(du -k "build-web/web/$f" | cut -f1)"
 done
 echo "  the test page: build-web/web-test/ (not to be hosted)"

@@ -75,7 +75,7 @@ SDL_Keysym sdl_from_physical(int code) {
 // Where the last pointer motion was reported, for a device that reports
 // positions alone.
 int g_motion_x = 0, g_motion_y = 0;
-bool g_seen_motion = false;
+bool g_seen_motion = false, g_motion_by_steps = false;
 
 // Marks a key event put into the queue by a script: it names the game's key
 // itself, so no binding applies to it.
@@ -194,6 +194,13 @@ bool pump_events() {
                 // pointer is.
                 const int x = e.motion.x, y = e.motion.y;
                 int dx = e.motion.xrel, dy = e.motion.yrel;
+                // Where the pointer was reported counts only within one way
+                // of steering: a page's pointer lock, or the system's
+                // relative mode, starts its positions afresh.
+                if (pointer_moves_by_steps() != g_motion_by_steps) {
+                    g_motion_by_steps = pointer_moves_by_steps();
+                    g_seen_motion = false;
+                }
                 const bool scripted = e.motion.which == scripted_motion;  // its steps are the script's
                 if (!scripted && (!pointer_moves_by_steps() || (dx == 0 && dy == 0 && g_seen_motion))) {
                     int px, py;

@@ -605,6 +605,32 @@ TEST_F(DataTool, FaultyTranslationFailsTheBuildNamingTheText) {
     }
 }
 
+// The web page's own words (msgctxt "stránka") are written for the page, in
+// every language a .po file gives, and kept out of the game's texts; a
+// language that lacks one fails as for any text.
+TEST_F(DataTool, TheWebPagesWordsAreWrittenForThePageInEveryLanguage) {
+    catalogue("");
+    const fs::path dir = root / "po";
+    const std::string page_entry = "msgctxt \"stránka\"\nmsgid \"Nahrává se…\"\nmsgstr \"";
+    write(dir / "cs.po", po({{"život", ""}}) + page_entry + "\"\n");
+    write(dir / "en.po", po({{"život", "life"}}) + page_entry + "Loading <now>…\"\n");
+    write(dir / "de.po", po({{"život", "Leben"}}) + page_entry + "Lädt \\\"…\\\"\"\n");
+    Outcome r = build(true, {}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto texts = read_texts(out / "data/texty.dat");
+    EXPECT_EQ(texts.at("de").count("Nahrává se…"), 0u);
+    const std::string js = read(out / "page-texts.js");
+    EXPECT_NE(js.find("window.vysadekPageTexts = {"), std::string::npos) << js;
+    EXPECT_NE(js.find("\"de\": {\n    \"Nahrává se…\": \"Lädt \\\"…\\\"\""), std::string::npos) << js;
+    EXPECT_NE(js.find("\"cs\": {\n    \"Nahrává se…\": \"Nahrává se…\""), std::string::npos) << js;
+    // Never a tag, whatever the page does with the words.
+    EXPECT_NE(js.find("\"Loading \\u003cnow>…\""), std::string::npos) << js;
+    write(dir / "de.po", po({{"život", "Leben"}}));
+    r = build(true, {}, dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"Nahrává se…\" (stránka)"), std::string::npos) << r.err;
+}
+
 // The words in pictures: each language's list holds the pictures with words,
 // drawn from the same SVG with the words translated; a longer
 // translation is fitted, one that cannot be is refused, naming it.

@@ -31,15 +31,19 @@ void build_terrains(const catalogue::Catalogue& cat, const BuildOptions& opt);
 void build_progress(const catalogue::Catalogue& cat, const BuildOptions& opt);
 
 // The texts of every language (data/texty.dat) from the .po files: a
-// language that lacks a text of cs.po fails, naming the text.
+// language that lacks a text of cs.po fails, naming the text. The web
+// page's words go to page-texts.js beside data/ (the page shows them before
+// the game has loaded).
 void build_texts(const BuildOptions& opt);
 
-// Every language's words (po/*.po): the texts the game draws, and the words
-// in pictures (msgctxt "obrázek"), each by its Czech form. Throws Error
-// naming the file and each text a language lacks.
+// Every language's words (po/*.po): the texts the game draws, the words
+// in pictures (msgctxt "obrázek") and the web page's own words (msgctxt
+// "stránka"), each by its Czech form. Throws Error naming the file and each
+// text a language lacks.
 inline const char* const picture_context = "obrázek";
+inline const char* const page_context = "stránka";
 struct Words {
-    std::map<std::string, std::string> texts, pictures;
+    std::map<std::string, std::string> texts, pictures, page;
 };
 using Translations = std::map<std::string, Words>;  // by language code
 Translations read_translations(const fs::path& po_dir);

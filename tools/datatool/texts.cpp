@@ -77,7 +77,8 @@ std::vector<Entry> read_po(const fs::path& file) {
         } else if (line.rfind("msgctxt ", 0) == 0) {
             finish();
             cur.ctxt = unquote(line.substr(7), where);
-            if (cur.ctxt != picture_context) throw Error(where + ": the only context is \"" + picture_context + "\"");
+            if (cur.ctxt != picture_context && cur.ctxt != page_context)
+                throw Error(where + ": the only contexts are \"" + picture_context + "\" and \"" + page_context + "\"");
             target = &cur.ctxt;
         } else if (line.rfind("msgid ", 0) == 0) {
             if (target != &cur.ctxt) finish();
@@ -117,12 +118,30 @@ int count_of(const std::string& s, const std::string& what) {
 // A text as the game takes it (text_format.h): UTF-8 without control
 // characters, and no longer than the game's limit for a text it draws.
 void check_text(const Entry& e, const std::string& text, const fs::path& file) {
-    // The words in pictures are drawn into the pictures here, not by the
-    // game: only their characters are held to the rule.
+    // The words in pictures are drawn into the pictures here, and the page's
+    // by the browser, not by the game: only their characters are held to the
+    // rule.
     const std::string problem = e.ctxt.empty() ? plat::text_problem(text) : plat::utf8_text_problem(text);
     if (!problem.empty())
         throw Error(file.string() + ":" + std::to_string(e.line) + ": the text " + (text == e.id ? "" : "of ") +
                     named(e) + " " + problem);
+}
+
+// Where an entry's words go by its context.
+std::map<std::string, std::string>& words_of(Words& w, const Entry& e) {
+    if (e.ctxt.empty()) return w.texts;
+    return e.ctxt == picture_context ? w.pictures : w.page;
+}
+
+// A text as a JSON string.
+std::string json(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '<') out += "\\u003c";  // never a tag, whatever the page does with the file
+        else out += char(c);
+    }
+    return out + "\"";
 }
 
 void put_u16(std::string& out, size_t v, const std::string& what) {
@@ -168,7 +187,7 @@ Translations read_translations(const fs::path& dir) {
             throw Error(f.string() + ": a language's file is named by its code, two or three small letters");
         Words& words = all[code];
         if (f == source) {
-            for (const Entry& e : czech) (e.ctxt.empty() ? words.texts : words.pictures)[e.id] = e.id;
+            for (const Entry& e : czech) words_of(words, e)[e.id] = e.id;
             continue;
         }
         std::set<std::string> done;
@@ -179,7 +198,7 @@ Translations read_translations(const fs::path& dir) {
             if (count_of(e.str, "%s") != count_of(e.id, "%s"))
                 throw Error(where + ": the translation of " + named(e) + " must keep its %s");
             check_text(e, e.str, f);
-            (e.ctxt.empty() ? words.texts : words.pictures)[e.id] = e.str;
+            words_of(words, e)[e.id] = e.str;
             done.insert(key_of(e));
         }
         std::string missing;
@@ -204,7 +223,8 @@ void build_texts(const BuildOptions& opt) {
     in.add(opt.po);
     in.add(opt.self);
     for (const auto& f : files) in.add(f);
-    if (!in.stale(out)) return;
+    const fs::path page = opt.out / "page-texts.js";
+    if (!in.stale(out) && !in.stale(page)) return;
 
     // Only the texts the game draws: the words in pictures are drawn into
     // each language's pictures (wordpics.cpp).
@@ -223,6 +243,25 @@ void build_texts(const BuildOptions& opt) {
         }
     }
     write_file(out, data);
+
+    // The page's words, as a script the page loads before its own.
+    std::string js =
+        "// The web page's own words in every language of po/*.po, by their Czech\n"
+        "// form; written by the data tool (vysadek-data), do not edit.\n"
+        "window.vysadekPageTexts = {";
+    bool first_language = true;
+    for (const auto& [code, words] : all) {
+        js += std::string(first_language ? "" : ",") + "\n  " + json(code) + ": {";
+        first_language = false;
+        bool first = true;
+        for (const auto& [id, str] : words.page) {
+            js += std::string(first ? "" : ",") + "\n    " + json(id) + ": " + json(str);
+            first = false;
+        }
+        js += "\n  }";
+    }
+    js += "\n};\n";
+    write_file(page, js);
 }
 
 }  // namespace datatool
