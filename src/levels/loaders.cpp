@@ -4,6 +4,7 @@
 // loading screen.
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "levels/levels.h"
 #include "platform/error.h"
@@ -62,6 +63,7 @@ void enter(int n) {
         alien.load(files[n].alien);
         poz.load(files[n].poz);
         dily.load(files[n].dily);
+        zelvan.unpack_soon("cedule" + std::to_string(n));  // the loading card
     }
 }
 

@@ -288,6 +288,7 @@ void stop_audio() {
 }
 
 void shutdown() {
+    stop_unpacking_pictures();
     for (auto& f : g_fonts) TTF_CloseFont(f.second);
     g_fonts.clear();
     g_text_cache.clear();
@@ -612,6 +613,16 @@ bool fullscreen() { return g_fullscreen; }
 
 void close_window() { g_closed = true; }
 bool window_closed() { return g_closed; }
+void forget_close() { g_closed = false; }
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(native_path(folder), ec))
+        if (f.is_regular_file(ec)) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 uint64_t milliseconds() { return SDL_GetTicks64(); }
 void sleep_until(uint64_t ms) {
     uint64_t now = SDL_GetTicks64();

@@ -153,6 +153,11 @@ void draw_menu() {
 }
 
 void draw_loading_screen() {
+    // The card's first tick: the level's pictures are unpacked behind it.
+    if (game.loading_frames == 300) {
+        alien.unpack_soon();
+        poz.unpack_soon();
+    }
     plat::display_fill(black);
     --game.loading_frames;
     if (game.level >= 1 && game.level <= 6)
