@@ -186,6 +186,52 @@ TEST_F(PictureListTest, AListLoadedAgainWhileItsPicturesAreUnpackedDrawsOnlyItsO
     EXPECT_EQ(list.unpacked(), 40u);
 }
 
+TEST_F(PictureListTest, AListReadAheadServesTheLoadOfThatFileOnly) {
+    auto red_or_blue = [](uint8_t r, uint8_t b) {
+        return one_picture_list("p", 2, 2, std::vector<Straight>(4, Straight{r, 0, b, 255}), false, 0);
+    };
+    auto colour = [&] { return list.find("p").argb.at(0) & 0xFFFFFF; };
+    auto write = [&](const char* file, const std::string& bytes) {
+        std::ofstream(dir.path + "/data/" + file, std::ios::binary) << bytes;
+    };
+    write("a.dat", red_or_blue(255, 0));
+    write("b.dat", red_or_blue(0, 255));
+
+    // Read ahead, then loaded: the file as it was read ahead.
+    list.read_ahead("data\\a.dat", {"p"});
+    write("a.dat", red_or_blue(0, 255));
+    list.load("data\\a.dat");
+    EXPECT_EQ(colour(), 0xFF0000u);
+    // Another file loaded meanwhile: that file, and the one read ahead is
+    // read again when it is loaded.
+    list.read_ahead("data\\b.dat", {});
+    list.load("data\\a.dat");
+    EXPECT_EQ(colour(), 0x0000FFu);
+    list.load("data\\b.dat");
+    EXPECT_EQ(colour(), 0x0000FFu);
+
+    // A file missing or damaged when read ahead says nothing then; its load
+    // says what a load without reading ahead says.
+    write("bad.dat", "VYSPIC3");
+    for (const char* file : {"data\\none.dat", "data\\bad.dat"}) {
+        SCOPED_TRACE(file);
+        std::string plain, ahead;
+        try {
+            list.load(file);
+        } catch (const plat::Error& e) {
+            plain = e.what();
+        }
+        EXPECT_NO_THROW(list.read_ahead(file, {"p"}));
+        try {
+            list.load(file);
+        } catch (const plat::Error& e) {
+            ahead = e.what();
+        }
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(ahead, plain);
+    }
+}
+
 TEST_F(PictureListTest, AListMixingBothCodecsUnpacksEveryPixelAsStored) {
     std::vector<uint32_t> zstd_pixels;
     for (uint32_t i = 0; i < 5 * 2; ++i) zstd_pixels.push_back(i * 0x01020304u);  // zero alpha too
@@ -224,12 +270,19 @@ TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture
         {"a WebP marked as zstd", item_data(4, 3, plat::PictureCodec::zstd, webp_crc, webp_4x3), true,
          "is damaged (its pixels do not fill 4 x 3)"},
     };
+    // Unpacked when drawn, or by a worker beforehand: the same fault, said
+    // when the picture is drawn.
+    for (bool by_worker : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (by_worker ? ", by a worker" : ""));
         std::string error;
         try {
             load(list_of({{"w", false, 0, c.data}}));
             EXPECT_FALSE(c.at_load) << "loaded";
+            if (by_worker) {
+                list.unpack_soon();
+                list.unpack_all();
+            }
             list.find("w");
         } catch (const plat::Error& e) {
             error = e.what();

@@ -10,6 +10,10 @@ void load_level_5();
 void load_level_6();
 // Calls the loader of level n (1..6).
 void call_loader(int n);
+// The current level's pictures queued for unpacking, then the next level's
+// lists read ahead with their first view: a level's end loads the next one
+// in the middle of a tick, which then draws it. Behind the loading card.
+void unpack_level_pictures();
 // The progress file's number; a missing or damaged file counts as 1 (only
 // the first mission open, said once on stderr), and the next level entered
 // writes a proper one.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "levels/levels.h"
 #include "platform/error.h"
@@ -66,6 +67,26 @@ void enter(int n) {
         zelvan.unpack_soon("cedule" + std::to_string(n));  // the loading card
     }
 }
+
+}  // namespace
+
+void unpack_level_pictures() {
+    alien.unpack_soon();
+    poz.unpack_soon();
+    // What each level shows as it begins: its first backdrop (the lift's
+    // second one shows its bottom row, level 6 its near foreground), and
+    // the small pictures of its creatures and set pieces.
+    static const std::vector<std::string> first_view[7] = {
+        {}, {}, {"pozadi1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1", "pozadi2"}, {"pozadi1", "popr1"},
+    };
+    if (game.level >= 1 && game.level < 6) {
+        zelvan.unpack_soon("cedule" + std::to_string(game.level + 1));  // its loading card
+        alien.read_ahead(files[game.level + 1].alien, {});
+        poz.read_ahead(files[game.level + 1].poz, first_view[game.level + 1]);
+    }
+}
+
+namespace {
 
 // Step 4: the start values common to all six levels, then the level's own.
 void start_values(int n, int x, int y, int weapon, int weapons_owned) {

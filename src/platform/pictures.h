@@ -39,7 +39,8 @@ struct Picture {
 // take no room.
 class PictureList {
 public:
-    explicit PictureList(std::string name) : name_(std::move(name)) {}
+    explicit PictureList(std::string name);
+    ~PictureList();
     // Replaces the whole content with the list file (game name, e.g.
     // "data\al1.dat") and queues its pictures for unpacking. Throws
     // plat::Error naming the file. Every item's size
@@ -53,6 +54,12 @@ public:
     // (nothing when the list lacks it). Queued twice, unpacked once.
     void unpack_soon();
     void unpack_soon(const std::string& name);
+    // Reads a list file that a later load() of the same file (in the same
+    // language) takes instead of reading it again, and queues the pictures
+    // named (its first view; every one when none is named). One list read
+    // ahead at a time: another one replaces it. A file that cannot be read
+    // is not kept, so load() meets its fault as it would have.
+    void read_ahead(const std::string& game_file, const std::vector<std::string>& first_view);
     // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks
     // it, or naming the file and the picture when its pixels are damaged.
     const Picture& find(const std::string& name) const;
@@ -78,6 +85,7 @@ public:
     // so a list loaded anew while a worker unpacks one of its old pictures
     // leaves that picture to the worker, which drops it.
     struct Entry;
+    struct Contents;
 
 private:
     const Entry& entry(const std::string& name) const;
@@ -88,6 +96,7 @@ private:
     std::string language_file_;  // the language's list taken over it, if any
     std::vector<std::shared_ptr<Entry>> items_;
     std::unordered_map<std::string, size_t> index_;
+    std::unique_ptr<Contents> ahead_;  // read ahead, for the next load()
 };
 
 // Where there are no worker threads (a page), unpacks queued pictures until

@@ -136,6 +136,7 @@ struct Unpacker {
     std::mutex m;
     std::condition_variable work, done;
     std::deque<std::shared_ptr<PictureList::Entry>> queue;
+    std::vector<std::shared_ptr<PictureList::Entry>> to_free;  // lists replaced
     std::vector<std::thread> workers;
 
     static Unpacker& get() {
@@ -178,7 +179,15 @@ struct Unpacker {
     void worker() {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            work.wait(lock, [&] { return !queue.empty(); });
+            work.wait(lock, [&] { return !queue.empty() || !to_free.empty(); });
+            if (!to_free.empty()) {
+                std::vector<std::shared_ptr<PictureList::Entry>> old;
+                old.swap(to_free);
+                lock.unlock();
+                old.clear();
+                lock.lock();
+                continue;
+            }
             std::shared_ptr<PictureList::Entry> e = claim_next();
             if (!e) continue;
             lock.unlock();
@@ -191,15 +200,28 @@ struct Unpacker {
         std::lock_guard<std::mutex> lock(m);
         for (auto& e : entries)
             if (!e->claimed) queue.push_back(std::move(e));
-        if (worker_threads && workers.empty()) {
-            // Three at most: a level's first view is two or three pictures,
-            // and the game's own thread keeps a core of its own.
-            const unsigned cores = std::thread::hardware_concurrency();
-            const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
-            for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { worker(); });
-            for (std::thread& t : workers) t.detach();
-        }
+        start_workers();
         work.notify_all();
+    }
+
+    // Under the lock.
+    void start_workers() {
+        if (!worker_threads || !workers.empty()) return;
+        // Three at most: a level's first view is two or three pictures, and
+        // the game's own thread keeps a core of its own.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+        for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { worker(); });
+        for (std::thread& t : workers) t.detach();
+    }
+
+    // Lets the entries of a replaced list go, on a worker.
+    void drop(std::vector<std::shared_ptr<PictureList::Entry>> entries) {
+        if (!worker_threads || entries.empty()) return;  // freed here, now
+        std::lock_guard<std::mutex> lock(m);
+        start_workers();
+        for (auto& e : entries) to_free.push_back(std::move(e));
+        work.notify_one();
     }
 
     // Drops the queued entries of a list being replaced (those in hand are
@@ -256,15 +278,27 @@ void stop_unpacking_pictures() {
     u.queue.clear();
 }
 
-void PictureList::load(const std::string& game_file) {
-    const std::string path = resolve_shipped(game_file), own = resolve(game_file);
-    std::vector<std::shared_ptr<Entry>> entries;
+struct PictureList::Contents {
+    std::string game_file, path, own;  // as asked for, the shipped list, the language's
+    std::vector<std::shared_ptr<Entry>> items;
     std::unordered_map<std::string, size_t> index;
+};
+
+namespace {
+
+std::unique_ptr<PictureList::Contents> read_contents(const std::string& game_file) {
+    auto c = std::make_unique<PictureList::Contents>();
+    const std::string path = resolve_shipped(game_file), own = resolve(game_file);
+    c->game_file = game_file;
+    c->path = path;
+    c->own = own != path ? own : "";
+    auto& entries = c->items;
+    auto& index = c->index;
     auto take = [&](std::vector<ListItem> items, const std::string& file, bool language) {
         for (auto& it : items) {
             const std::string problem = picture_header_problem(it.data);
             if (!problem.empty()) throw Error(file + ": picture '" + it.name + "' " + problem);
-            auto e = std::make_shared<Entry>();
+            auto e = std::make_shared<PictureList::Entry>();
             e->w = int(le32(it.data, 0));
             e->h = int(le32(it.data, 4));
             e->language = language;
@@ -284,11 +318,56 @@ void PictureList::load(const std::string& game_file) {
     take(read_list_file(path, picture_list_magic, true), path, false);
     // A language's list holds only the pictures with words.
     if (own != path) take(read_list_file(own, picture_list_magic, true), own, true);
+    return c;
+}
+
+}  // namespace
+
+PictureList::PictureList(std::string name) : name_(std::move(name)) {}
+PictureList::~PictureList() = default;
+
+void PictureList::load(const std::string& game_file) {
+    std::unique_ptr<Contents> c;
+    // A list read ahead serves when it is the same file in the same
+    // language; else it is read now.
+    if (ahead_ && ahead_->game_file == game_file && ahead_->path == resolve_shipped(game_file) &&
+        ahead_->own == (resolve(game_file) != ahead_->path ? resolve(game_file) : ""))
+        c = std::move(ahead_);
+    else
+        c = read_contents(game_file);
+    if (ahead_) {
+        Unpacker::get().forget(ahead_->items);
+        Unpacker::get().drop(std::move(ahead_->items));
+        ahead_.reset();
+    }
     Unpacker::get().forget(items_);
-    items_ = std::move(entries);
-    index_ = std::move(index);
-    file_ = path;
-    language_file_ = own != path ? own : "";
+    // The old pictures are let go on a worker: freeing a level's worth of
+    // memory is a few milliseconds.
+    Unpacker::get().drop(std::move(items_));
+    items_ = std::move(c->items);
+    index_ = std::move(c->index);
+    file_ = c->path;
+    language_file_ = c->own;
+}
+
+void PictureList::read_ahead(const std::string& game_file, const std::vector<std::string>& first_view) {
+    if (ahead_) {
+        Unpacker::get().forget(ahead_->items);
+        Unpacker::get().drop(std::move(ahead_->items));
+    }
+    ahead_.reset();
+    try {
+        ahead_ = read_contents(game_file);
+    } catch (const Error&) {
+        return;  // said by the load() that needs it, as if not read ahead
+    }
+    std::vector<std::shared_ptr<Entry>> wanted;
+    if (first_view.empty()) wanted = ahead_->items;
+    for (const std::string& name : first_view) {
+        auto it = ahead_->index.find(name);
+        if (it != ahead_->index.end()) wanted.push_back(ahead_->items[it->second]);
+    }
+    Unpacker::get().add(std::move(wanted));
 }
 
 void PictureList::unpack_soon() { Unpacker::get().add(items_); }

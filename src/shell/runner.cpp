@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/journal.h"
 #include "platform/main_loop.h"
+#include "platform/pictures.h"
 #include "platform/progress.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
@@ -182,9 +183,11 @@ void start_level_directly(int n) {
     game.key_delay = 20;
     call_loader(n);
     game.loading_frames = 0;
-    // No loading card: the workers start on the level's pictures at once.
-    alien.unpack_soon();
-    poz.unpack_soon();
+    // No loading card covers the unpacking: it is done before the first
+    // tick, the workers and this thread together.
+    unpack_level_pictures();
+    alien.unpack_all();
+    poz.unpack_all();
 }
 
 namespace {
@@ -509,6 +512,10 @@ void print_line(const std::string& what, const std::vector<double>& ms, const st
                 f.p99, f.longest, ms.size(), note.c_str());
 }
 
+// The time a page's frame leaves after its tick, which unpacks pictures
+// that wait (nothing on the desktop, whose workers do it); not counted.
+void idle_after_tick() { plat::unpack_waiting_pictures(plat::milliseconds() + 8); }
+
 // One tick as a headless run plays it, timed: the events given for it, the
 // handlers, the tick.
 double timed_tick(const std::vector<ScriptEvent>& input, size_t& next, int64_t tick) {
@@ -518,6 +525,7 @@ double timed_tick(const std::vector<ScriptEvent>& input, size_t& next, int64_t t
     Timer1Timer();
     const double ms = ms_since(t0);
     plat::advance_silent_time(20);
+    idle_after_tick();
     return ms;
 }
 
@@ -700,6 +708,7 @@ int run_bench(int ticks) {
                 Timer1Timer();
                 card.push_back(ms_since(t0));
                 plat::advance_silent_time(20);
+                idle_after_tick();
             }
             card_ms[level].push_back(figures(card).longest);
             t0 = bench_clock::now();

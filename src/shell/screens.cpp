@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/texts.h"
+#include "levels/levels.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -154,10 +155,7 @@ void draw_menu() {
 
 void draw_loading_screen() {
     // The card's first tick: the level's pictures are unpacked behind it.
-    if (game.loading_frames == 300) {
-        alien.unpack_soon();
-        poz.unpack_soon();
-    }
+    if (game.loading_frames == 300) unpack_level_pictures();
     plat::display_fill(black);
     --game.loading_frames;
     if (game.level >= 1 && game.level <= 6)
