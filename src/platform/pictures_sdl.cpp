@@ -274,8 +274,7 @@ void PictureList::unpack_all() const {
 void stop_unpacking_pictures() {
     Unpacker& u = Unpacker::get();
     std::lock_guard<std::mutex> lock(u.m);
-    for (const auto& e : u.queue) e->claimed = true;
-    u.queue.clear();
+    u.queue.clear();  // still unclaimed: a picture drawn later is unpacked then
 }
 
 struct PictureList::Contents {
