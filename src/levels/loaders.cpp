@@ -70,20 +70,31 @@ void enter(int n) {
 
 }  // namespace
 
+// What each level shows as it begins: its first backdrop (level 1's with
+// its foreground; the lift's second backdrop shows its bottom row, level 6
+// its near foreground), and the small pictures of its creatures and set
+// pieces (all of the level's alien list).
+const std::vector<std::string>& first_view(int level) {
+    static const std::vector<std::string> views[7] = {
+        {}, {"pozadi1", "predek1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1", "pozadi2"}, {"pozadi1", "popr1"},
+    };
+    return views[level >= 1 && level <= 6 ? level : 0];
+}
+
 void unpack_level_pictures() {
     alien.unpack_soon();
     poz.unpack_soon();
-    // What each level shows as it begins: its first backdrop (the lift's
-    // second one shows its bottom row, level 6 its near foreground), and
-    // the small pictures of its creatures and set pieces.
-    static const std::vector<std::string> first_view[7] = {
-        {}, {}, {"pozadi1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1", "pozadi2"}, {"pozadi1", "popr1"},
-    };
     if (game.level >= 1 && game.level < 6) {
         zelvan.unpack_soon("cedule" + std::to_string(game.level + 1));  // its loading card
         alien.read_ahead(files[game.level + 1].alien, {});
-        poz.read_ahead(files[game.level + 1].poz, first_view[game.level + 1]);
+        poz.read_ahead(files[game.level + 1].poz, first_view(game.level + 1));
     }
+}
+
+void unpack_first_view() {
+    alien.unpack_all();
+    for (const std::string& pic : first_view(game.level))
+        if (poz.has(pic)) poz.find(pic);
 }
 
 namespace {

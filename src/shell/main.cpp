@@ -278,6 +278,9 @@ int main(int argc, char** argv) {
         plat::use_language(current_language());
         create();
         init();
+        // What the first frame shows is unpacked before it: the title here,
+        // a level's first view when the run starts in one.
+        if (!bench && !ho.level) unpack_title();
         if (bench) status = run_bench(2000);
         else if (po.headless) status = run_headless(ho);
         else status = run_window(ho);

@@ -183,11 +183,10 @@ void start_level_directly(int n) {
     game.key_delay = 20;
     call_loader(n);
     game.loading_frames = 0;
-    // No loading card covers the unpacking: it is done before the first
-    // tick, the workers and this thread together.
+    // No loading card covers the unpacking: what the first tick shows is
+    // unpacked before it.
     unpack_level_pictures();
-    alien.unpack_all();
-    poz.unpack_all();
+    unpack_first_view();
 }
 
 namespace {
@@ -584,6 +583,7 @@ void bench_replays() {
         create();
         init();
         if (level) start_level_directly(level);
+        else unpack_title();
         std::vector<double> ms;
         size_t next = 0;
         for (int64_t tick = 1; tick <= ticks && !plat::window_closed(); ++tick) {

@@ -58,6 +58,8 @@ bool over_settings_control(int x, int y) {
     return settings_x0 < x && x < settings_x1 && settings_y0 < y && y < settings_y1;
 }
 
+void unpack_title() { zelvan.find("demo"); }
+
 void draw_title() {
     zelvan.draw("demo", 0, 0);
     if (key_down(plat::VK_ESCAPE)) {

@@ -19,6 +19,9 @@ void load_level(int n);
 
 // Screens.
 void draw_title();
+// Unpacks, or waits for, the title's picture (queued as the game starts):
+// a run from the title shows it in its first frame.
+void unpack_title();
 void draw_quit_prompt();
 void draw_pause();
 void draw_menu();
