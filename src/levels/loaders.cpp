@@ -92,6 +92,9 @@ void unpack_level_pictures() {
 }
 
 void unpack_first_view() {
+    // Queued first, so the workers help with them.
+    for (const std::string& pic : first_view(game.level)) poz.unpack_soon(pic);
+    alien.unpack_soon();
     alien.unpack_all();
     for (const std::string& pic : first_view(game.level))
         if (poz.has(pic)) poz.find(pic);

@@ -39,9 +39,6 @@ void load_shared_assets() {
     game.terrain_map = plat::Bitmap();
     zbrane.load("data\\zbrane.dat");
     zelvan.load("data\\zelvan.dat");
-    // The title, then the menu, are unpacked while the game starts.
-    for (const char* pic : {"demo", "pozadi", "lev1", "lev2", "lev3", "lev4", "lev5", "lev6", "kur1", "kur2"})
-        zelvan.unpack_soon(pic);
     DXWaveList1.load("data\\dil0_zv.dxg");
     plat::music_open("data\\intro.mp3");
 }

@@ -177,6 +177,14 @@ void deliver_events() {
     if (plat::music_take_completion()) notify();
 }
 
+// A run started in a level: the rest of its pictures, and the menu's, once
+// its first tick has shown the first view.
+static void after_first_tick(int level) {
+    if (!level) return;
+    unpack_level_pictures();
+    unpack_menu_soon();
+}
+
 void start_level_directly(int n) {
     game.title_screen = false;
     game.in_menu = false;
@@ -184,8 +192,7 @@ void start_level_directly(int n) {
     call_loader(n);
     game.loading_frames = 0;
     // No loading card covers the unpacking: what the first tick shows is
-    // unpacked before it.
-    unpack_level_pictures();
+    // unpacked before it, the rest after it (after_first_tick).
     unpack_first_view();
 }
 
@@ -380,6 +387,7 @@ int run_headless(const HeadlessOptions& o) {
         for (const auto& s : o.screenshots) shot_wanted |= s.first == tick;
         plat::set_capture(shot_wanted);
         Timer1Timer();
+        if (tick == 1) after_first_tick(o.level);
         plat::advance_silent_time(20);
         ran = tick;
         trace.tick_done(tick);
@@ -460,6 +468,7 @@ int run_window(const RunOptions& options) {
         deliver_events();
         if (plat::milliseconds() < r.next_ms) return {plat::LoopPass::Waiting, r.next_ms};
         Timer1Timer();
+        if (r.tick == 1) after_first_tick(o.level);
         r.ran = r.tick;
         plat::advance_silent_time(20);  // only when no sound device plays the music
         r.trace.tick_done(r.tick);
@@ -588,6 +597,7 @@ void bench_replays() {
         size_t next = 0;
         for (int64_t tick = 1; tick <= ticks && !plat::window_closed(); ++tick) {
             ms.push_back(timed_tick(input, next, tick));
+            if (tick == 1) after_first_tick(level);
             if (ms.back() > longest) {
                 longest = ms.back();
                 where = name.substr(0, name.size() - 4) + ", tick " + std::to_string(tick);
@@ -630,6 +640,10 @@ int run_bench(int ticks) {
 
     auto enter = [](int level) {
         start_level_directly(level);
+        // Play as it goes on: every picture of the level unpacked.
+        unpack_level_pictures();
+        alien.unpack_all();
+        poz.unpack_all();
         plat::release_all_keys();
         plat::key_event(plat::VK_RIGHT, true);
     };

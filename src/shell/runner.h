@@ -47,7 +47,7 @@ int run_window(const RunOptions& o = {});
 // game's handlers (both modes, between ticks).
 void deliver_events();
 // Straight into play of level n, as if chosen in the menu, without the
-// loading screen.
+// loading screen; what its first tick shows is unpacked before it returns.
 void start_level_directly(int n);
 // Reports the mean cost of one tick, with rendering, in the menu and in play.
 int run_bench(int ticks);

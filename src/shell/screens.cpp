@@ -58,7 +58,17 @@ bool over_settings_control(int x, int y) {
     return settings_x0 < x && x < settings_x1 && settings_y0 < y && y < settings_y1;
 }
 
-void unpack_title() { zelvan.find("demo"); }
+void unpack_menu_soon() {
+    for (const char* pic : {"pozadi", "lev1", "lev2", "lev3", "lev4", "lev5", "lev6", "kur1", "kur2"})
+        zelvan.unpack_soon(pic);
+}
+
+void unpack_title() {
+    zelvan.unpack_soon("demo");
+    // The menu follows the title: the workers unpack it while the title shows.
+    unpack_menu_soon();
+    zelvan.find("demo");
+}
 
 void draw_title() {
     zelvan.draw("demo", 0, 0);
