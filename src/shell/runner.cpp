@@ -632,6 +632,12 @@ int run_bench(int ticks) {
         }
         print_line(what, ms);
     };
+    // The shared lists unpacked, as a game has them once the title has
+    // shown for a while.
+    for (plat::PictureList* list : {&zelvan, &zbrane}) {
+        list->unpack_soon();
+        list->unpack_all();
+    }
     game.title_screen = false;
     game.in_menu = true;
     game.menu_mouse_x = 100;
