@@ -1,6 +1,7 @@
 // Pictures as the game draws them from a list file: the stored pixels, the
 // drawing rule (key colour, partial alpha, opaque copy) and the rule that a
 // picture wholly off the screen is never unpacked.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <zstd.h>
 
@@ -116,32 +117,119 @@ TEST_F(PictureListTest, KeyColourPartialAlphaAndOpaquePixelsDrawAsTheGameDrawsTh
     EXPECT_EQ(plat::back_surface().row(0)[1] & 0xFFFFFF, 0x0A141Eu);
 }
 
-TEST_F(PictureListTest, APictureIsUnpackedOnlyWhenSomeOfItIsOnTheScreen) {
+TEST_F(PictureListTest, APictureLandsWhereItIsDrawnWhereverItsUnpackingHasGot) {
     const std::vector<Straight> red(4 * 3, Straight{255, 0, 0, 255});
     struct Case {
         int x, y;
-        bool seen;  // and where its one visible pixel lands, when seen
+        bool seen;  // and where its top-left visible pixel lands, when seen
         int sx, sy;
     } cases[] = {
         {1024, 0, false, 0, 0}, {1023, 0, true, 1023, 0}, {-4, 0, false, 0, 0},   {-3, 0, true, 0, 0},
         {0, 768, false, 0, 0},  {0, 767, true, 0, 767},   {0, -3, false, 0, 0},   {0, -2, true, 0, 0},
         {-3, -2, true, 0, 0},   {1023, 767, true, 1023, 767}, {-5000, 300, false, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        load(one_picture_list("red", 4, 3, red, false, 0));
-        plat::display_fill(0x000000);
-        list.draw("red", c.x, c.y);
-        EXPECT_EQ(list.unpacked(), c.seen ? 1u : 0u);
-        if (c.seen) {
-            EXPECT_EQ(plat::back_surface().row(c.sy)[c.sx] & 0xFFFFFF, 0xFF0000u);
+    // Drawn at once after loading (the workers may not have it yet), and
+    // after the whole list is unpacked: the same pixels.
+    for (bool unpacked_first : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (unpacked_first ? ", unpacked first" : ""));
+            load(one_picture_list("red", 4, 3, red, false, 0));
+            list.unpack_soon();
+            if (unpacked_first) {
+                list.unpack_all();
+                EXPECT_EQ(list.unpacked(), 1u);
+            }
+            plat::display_fill(0x000000);
+            list.draw("red", c.x, c.y);
+            int lit = 0;
+            for (int y = 0; y < plat::screen_h; ++y)
+                for (int x = 0; x < plat::screen_w; ++x) lit += (plat::back_surface().row(y)[x] & 0xFFFFFF) != 0;
+            const int shown_w = std::max(0, std::min(c.x + 4, plat::screen_w) - std::max(c.x, 0));
+            const int shown_h = std::max(0, std::min(c.y + 3, plat::screen_h) - std::max(c.y, 0));
+            EXPECT_EQ(lit, shown_w * shown_h);
+            EXPECT_EQ(lit > 0, c.seen);
+            if (c.seen) {
+                EXPECT_EQ(plat::back_surface().row(c.sy)[c.sx] & 0xFFFFFF, 0xFF0000u);
+            }
         }
-    }
-    // Asking for it by name unpacks it; a name the list lacks is an error.
+    // Asking for it by name unpacks it; a name the list lacks is an error,
+    // and asking for it first is nothing.
     load(one_picture_list("red", 4, 3, red, false, 0));
+    list.unpack_soon("blue");
     EXPECT_EQ(list.find("red").w, 4);
     EXPECT_EQ(list.unpacked(), 1u);
     EXPECT_THROW(list.draw("blue", 5000, 0), plat::Error);
+}
+
+TEST_F(PictureListTest, AListLoadedAgainWhileItsPicturesAreUnpackedDrawsOnlyItsOwn) {
+    // Many pictures, so the workers are still busy with the old list's when
+    // the next one comes; the last list loaded is the one drawn, every time.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Item> items;
+        const uint8_t shade = uint8_t(10 + round);
+        for (int i = 0; i < 40; ++i) {
+            const std::vector<Straight> px(64 * 64, Straight{shade, uint8_t(i), 0, 255});
+            std::vector<uint32_t> stored;
+            for (const Straight& p : px) stored.push_back(plat::stored_pixel(p.r, p.g, p.b, p.a, false, 0));
+            items.push_back({"p" + std::to_string(i), false, 0, zstd_item(64, 64, stored)});
+        }
+        load(list_of(items));
+        if (round % 2) list.unpack_soon("p39");
+        list.unpack_soon();
+        for (int i : {39, 0, 17}) {
+            const plat::Picture& p = list.find("p" + std::to_string(i));
+            EXPECT_EQ(p.argb.at(0) & 0xFFFFFF, uint32_t(shade) << 16 | uint32_t(i) << 8);
+        }
+    }
+    list.unpack_all();
+    EXPECT_EQ(list.unpacked(), 40u);
+}
+
+TEST_F(PictureListTest, AListReadAheadServesTheLoadOfThatFileOnly) {
+    auto red_or_blue = [](uint8_t r, uint8_t b) {
+        return one_picture_list("p", 2, 2, std::vector<Straight>(4, Straight{r, 0, b, 255}), false, 0);
+    };
+    auto colour = [&] { return list.find("p").argb.at(0) & 0xFFFFFF; };
+    auto write = [&](const char* file, const std::string& bytes) {
+        std::ofstream(dir.path + "/data/" + file, std::ios::binary) << bytes;
+    };
+    write("a.dat", red_or_blue(255, 0));
+    write("b.dat", red_or_blue(0, 255));
+
+    // Read ahead, then loaded: the file as it was read ahead.
+    list.read_ahead("data\\a.dat", {"p"});
+    write("a.dat", red_or_blue(0, 255));
+    list.load("data\\a.dat");
+    EXPECT_EQ(colour(), 0xFF0000u);
+    // Another file loaded meanwhile: that file, and the one read ahead is
+    // read again when it is loaded.
+    list.read_ahead("data\\b.dat", {});
+    list.load("data\\a.dat");
+    EXPECT_EQ(colour(), 0x0000FFu);
+    list.load("data\\b.dat");
+    EXPECT_EQ(colour(), 0x0000FFu);
+
+    // A file missing or damaged when read ahead says nothing then; its load
+    // says what a load without reading ahead says.
+    write("bad.dat", "VYSPIC3");
+    for (const char* file : {"data\\none.dat", "data\\bad.dat"}) {
+        SCOPED_TRACE(file);
+        std::string plain, ahead;
+        try {
+            list.load(file);
+        } catch (const plat::Error& e) {
+            plain = e.what();
+        }
+        EXPECT_NO_THROW(list.read_ahead(file, {"p"}));
+        try {
+            list.load(file);
+        } catch (const plat::Error& e) {
+            ahead = e.what();
+        }
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(ahead, plain);
+    }
 }
 
 TEST_F(PictureListTest, AListMixingBothCodecsUnpacksEveryPixelAsStored) {
@@ -205,12 +293,19 @@ TEST_F(PictureListTest, AWronglyPackedPictureIsRefusedNamingTheFileAndThePicture
          }(),
          false, "is damaged (its pixels do not match their checksum)"},
     };
+    // Unpacked when drawn, or by a worker beforehand: the same fault, said
+    // when the picture is drawn.
+    for (bool by_worker : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (by_worker ? ", by a worker" : ""));
         std::string error;
         try {
             load(list_of({{"w", false, 0, c.data}}));
             EXPECT_FALSE(c.at_load) << "loaded";
+            if (by_worker) {
+                list.unpack_soon();
+                list.unpack_all();
+            }
             list.find("w");
         } catch (const plat::Error& e) {
             error = e.what();

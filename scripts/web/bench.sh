@@ -40,15 +40,24 @@ native=$(build/game/vysadek --bench 2>&1)
 web=$(node scripts/web/bench.js "$hosted_url" "$url" "$runs")
 grep -v '^bench: ' <<<"$web"
 printf '%-34s %12s %12s %7s\n' "" "Linux" "page" "ratio"
+# A tick line: mean, 99th percentile, longest; an entering line: the
+# loader, the loading card's longest tick, the first tick. The replays are
+# played natively only (the page has no tests/replays/).
 paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | awk -F '\t' '
+  function row(label, x, y) {
+    printf "%-34s %9s ms %9s ms %7s\n", label, x, (y == "" ? "-" : y), (x + 0 > 0 && y != "") ? sprintf("%.2f", y / x) : "-"
+  }
   {
     name = substr($1, 1, 34); sub(/ +$/, "", name)
     n = substr($1, 35); w = substr($2, 35)
-    split(n, a, " "); split(w, b, " "); sub(/,$/, "", a[2]); sub(/,$/, "", b[2])
-    ratio = (a[1] + 0 > 0) ? sprintf("%.2f", b[1] / a[1]) : "-"
-    printf "%-34s %9s %-2s %9s %-2s %7s\n", name, a[1], a[2], b[1], b[2], ratio
-    if (a[3] == "first") {
-      ratio = (a[5] + 0 > 0) ? sprintf("%.2f", b[5] / a[5]) : "-"
-      printf "%-34s %9s %-2s %9s %-2s %7s\n", "  its first tick", a[5], a[6], b[5], b[6], ratio
+    na = split(n, a, " "); nb = split(w, b, " ")
+    for (i = 1; i <= na; i++) sub(/,$/, "", a[i])
+    for (i = 1; i <= nb; i++) sub(/,$/, "", b[i])
+    if (a[3] == "per") {
+      row(name, a[1], b[1]); row("  99th percentile", a[6], b[6]); row("  longest", a[8], b[8])
+    } else if (a[3] == "loading") {
+      row(name, a[1], b[1]); row("  the loading card, longest tick", a[7], b[7]); row("  its first tick", a[11], b[11])
+    } else {
+      row(name, a[1], "")
     }
   }'

@@ -10,6 +10,15 @@ void load_level_5();
 void load_level_6();
 // Calls the loader of level n (1..6).
 void call_loader(int n);
+// The current level's pictures queued for unpacking, then the next level's
+// lists read ahead with their first view: a level's end loads the next one
+// in the middle of a tick, which then draws it. Behind the loading card.
+void unpack_level_pictures();
+// Unpacks, or waits for, what the level shows as it begins: a run started
+// straight in a level has no loading card to cover it (the rest of its
+// pictures are queued after its first tick, so a run of one tick unpacks
+// no more than it shows).
+void unpack_first_view();
 // The progress file's number; a missing or damaged file counts as 1 (only
 // the first mission open; a damaged one is said once on stderr, a missing
 // one is a new player's), and the next level entered writes a proper one.

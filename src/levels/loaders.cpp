@@ -4,6 +4,8 @@
 // loading screen.
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "levels/levels.h"
 #include "platform/error.h"
@@ -61,8 +63,43 @@ void enter(int n) {
         alien.load(files[n].alien);
         poz.load(files[n].poz);
         dily.load(files[n].dily);
+        zelvan.unpack_soon("cedule" + std::to_string(n));  // the loading card
     }
 }
+
+}  // namespace
+
+// What each level shows as it begins: its first backdrop (level 1's with
+// its foreground; the lift's second backdrop shows its bottom row, level 6
+// its near foreground), and the small pictures of its creatures and set
+// pieces (all of the level's alien list).
+const std::vector<std::string>& first_view(int level) {
+    static const std::vector<std::string> views[7] = {
+        {}, {"pozadi1", "predek1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1"}, {"pozadi1", "pozadi2"}, {"pozadi1", "popr1"},
+    };
+    return views[level >= 1 && level <= 6 ? level : 0];
+}
+
+void unpack_level_pictures() {
+    alien.unpack_soon();
+    poz.unpack_soon();
+    if (game.level >= 1 && game.level < 6) {
+        zelvan.unpack_soon("cedule" + std::to_string(game.level + 1));  // its loading card
+        alien.read_ahead(files[game.level + 1].alien, {});
+        poz.read_ahead(files[game.level + 1].poz, first_view(game.level + 1));
+    }
+}
+
+void unpack_first_view() {
+    // Queued first, so the workers help with them.
+    for (const std::string& pic : first_view(game.level)) poz.unpack_soon(pic);
+    alien.unpack_soon();
+    alien.unpack_all();
+    for (const std::string& pic : first_view(game.level))
+        if (poz.has(pic)) poz.find(pic);
+}
+
+namespace {
 
 // Step 4: the start values common to all six levels, then the level's own.
 void start_values(int n, int x, int y, int weapon, int weapons_owned) {

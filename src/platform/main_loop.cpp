@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "pictures.h"
 #include "sound.h"
 #include "system.h"
 #include "window_sdl.h"
@@ -80,9 +81,12 @@ void frame(void* arg) {
                 return;
             }
             if (p.what == LoopPass::Waiting) {
-                // The time left before the next tick converts sounds that
-                // still wait (at most 8 ms of it, so the frame is not late).
-                convert_waiting_sounds(std::min(p.next_due, milliseconds() + 8));
+                // The time left before the next tick unpacks pictures and
+                // converts sounds that still wait (at most 8 ms of it, so
+                // the frame is not late); the pictures first, as the next
+                // screen draws them.
+                const uint64_t until = std::min(p.next_due, milliseconds() + 8);
+                if (!unpack_waiting_pictures(until)) convert_waiting_sounds(until);
                 break;
             }
             ++ticks;

@@ -27,14 +27,23 @@ struct Picture {
     std::vector<uint32_t> row_runs;
 };
 
-// A list keeps its pictures packed and unpacks each one the first time it is
-// drawn (a few milliseconds for a whole screen), so loading a list costs
-// little more than reading its file, and pictures never shown take no room.
+// A list keeps its pictures packed and unpacks them when asked to, ahead of
+// their use: loading a list costs little more than reading its file, and
+// its pictures are unpacked while the game shows what it shows meanwhile
+// (the title, the loading card). On the desktop worker threads unpack them;
+// a page has one thread and unpacks them in the time each frame leaves
+// after its ticks (unpack_waiting_pictures). A picture drawn before its
+// turn is unpacked then, on the game's thread, or waited for when a worker
+// has it in hand: what is drawn never depends on how far the unpacking has
+// got, only how soon a frame is ready. Pictures never asked for nor drawn
+// take no room.
 class PictureList {
 public:
-    explicit PictureList(std::string name) : name_(std::move(name)) {}
+    explicit PictureList(std::string name);
+    ~PictureList();
     // Replaces the whole content with the list file (game name, e.g.
-    // "data\al1.dat"). Throws plat::Error naming the file. Every item's size
+    // "data\al1.dat") and queues its pictures for unpacking. Throws
+    // plat::Error naming the file. Every item's size
     // is checked here; damaged pixels are found when they are unpacked. In
     // a language with its own list of that name (data/LANG/NAME.dat, only
     // the pictures with words), its pictures take the place of the Czech
@@ -47,6 +56,17 @@ public:
     // picture.
     void load_bytes(const std::vector<uint8_t>& shipped, const std::string& path,
                     const std::vector<uint8_t>* language, const std::string& own);
+    // Queues every picture of the list for unpacking, in list order (a
+    // list puts the pictures of its first view first), or the one named
+    // (nothing when the list lacks it). Queued twice, unpacked once.
+    void unpack_soon();
+    void unpack_soon(const std::string& name);
+    // Reads a list file that a later load() of the same file (in the same
+    // language) takes instead of reading it again, and queues the pictures
+    // named (its first view; every one when none is named). One list read
+    // ahead at a time: another one replaces it. A file that cannot be read
+    // is not kept, so load() meets its fault as it would have.
+    void read_ahead(const std::string& game_file, const std::vector<std::string>& first_view);
     // Throws plat::Error "Image 'NAME' not found in FILE" when the list lacks
     // it, or naming the file and the picture when its pixels are damaged.
     const Picture& find(const std::string& name) const;
@@ -56,9 +76,11 @@ public:
     const std::string& name() const { return name_; }
     // Pictures unpacked so far.
     size_t unpacked() const;
+    // Unpacks what is left of the list now, helping the workers (a run
+    // started straight in a level has no loading card to cover it).
+    void unpack_all() const;
 
-    // Top-left at (x, y), clipped at the surface edges. A picture wholly off
-    // the surface is not unpacked.
+    // Top-left at (x, y), clipped at the surface edges.
     void draw(const std::string& pic, int x, int y) const;
     // Scaled to |w| x h (a negative w mirrors left-right), the picture point
     // (rx*|w|, ry*h) placed at (x, y), turned clockwise by angle/256 of a
@@ -66,22 +88,33 @@ public:
     void draw_turned(const std::string& pic, int x, int y, int w, int h, double rx, double ry,
                      int angle, int alpha) const;
 
+    // An item as it waits to be unpacked; shared with the unpacking queue,
+    // so a list loaded anew while a worker unpacks one of its old pictures
+    // leaves that picture to the worker, which drops it.
+    struct Entry;
+    struct Contents;
+
 private:
-    struct Entry {
-        int w = 0, h = 0;                      // known before unpacking
-        mutable ListItem packed;               // emptied once unpacked
-        mutable std::unique_ptr<Picture> pic;  // unpacked on first use
-        bool language = false;                 // from the language's own list
-    };
+    // Puts read contents in place of the list's own.
+    void take(std::unique_ptr<Contents> c);
     const Entry& entry(const std::string& name) const;
     const Picture& unpack(const Entry& e) const;
 
     std::string name_;
     std::string file_;           // the file last loaded, for messages
     std::string language_file_;  // the language's list taken over it, if any
-    std::vector<Entry> items_;
+    std::vector<std::shared_ptr<Entry>> items_;
     std::unordered_map<std::string, size_t> index_;
+    std::unique_ptr<Contents> ahead_;  // read ahead, for the next load()
 };
+
+// Where there are no worker threads (a page), unpacks queued pictures until
+// the time given (plat::milliseconds()); true when some still wait.
+// Elsewhere the workers do it and this returns false at once.
+bool unpack_waiting_pictures(uint64_t until_ms);
+// Drops what still waits to be unpacked; the workers rest after the picture
+// in hand. At the program's end.
+void stop_unpacking_pictures();
 
 // Builds a picture from straight (not premultiplied) RGBA8 pixels; used for
 // text and by tests.

@@ -52,6 +52,8 @@ void set_scaling(bool whole, bool sharp);
 // The game asks to close the window (the program ends).
 void close_window();
 bool window_closed();
+// Forgets a close the game asked for (the bench plays one run after another).
+void forget_close();
 uint64_t milliseconds();
 void sleep_until(uint64_t ms);
 void hide_pointer();
@@ -65,4 +67,6 @@ std::string desktop_locale();
 namespace plat {
 // The folder of the running executable (with a trailing slash), or "".
 std::string executable_dir();
+// The names of the files in a folder, sorted; none when it cannot be read.
+std::vector<std::string> files_in(const std::string& folder);
 }  // namespace plat

@@ -20,6 +20,7 @@
 #include "input.h"
 #include "journal.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "sound.h"
 #include "system.h"
 #include "window_sdl.h"
@@ -227,6 +228,7 @@ void stop_audio() {
 }
 
 void shutdown() {
+    stop_unpacking_pictures();
     write_frame_times();
     sdl::close_fonts();
     stop_audio();
@@ -280,6 +282,15 @@ bool fullscreen() { return sdl::fullscreen; }
 
 void close_window() { sdl::closed = true; }
 bool window_closed() { return sdl::closed; }
+void forget_close() { sdl::closed = false; }
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : folder_entries(folder))
+        if (file_kind(folder + "/" + name) == FileKind::File) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 uint64_t milliseconds() { return SDL_GetTicks64(); }
 void sleep_until(uint64_t ms) {
     uint64_t now = SDL_GetTicks64();

@@ -40,6 +40,7 @@ void load_shared_assets() {
     game.terrain_map = plat::Bitmap();
     zbrane.load("data\\zbrane.dat");
     zelvan.load("data\\zelvan.dat");
+    zelvan.unpack_soon("demo");  // the title, while the rest loads
     DXWaveList1.load("data\\dil0_zv.dxg");
     plat::music_open("data\\intro.mp3");
 }

@@ -67,7 +67,9 @@ const char* const usage_text =
     "                        field such as creatures[2].x; 'all' for every one)\n"
     "  --trace-events        add every picture, text, wave and music operation\n"
     "  --screenshot T:FILE   save the frame flipped at tick T as a PNG (repeatable)\n"
-    "  --bench               report the mean cost of one tick in the menu and in play\n"
+    "  --bench               report what a tick costs (the mean, the 99th percentile,\n"
+    "                        the longest) in the menu, in play, entering each level\n"
+    "                        and, in the source folder, in every tests/replays/ run\n"
     "  --frame-times FILE    in a window: write when each frame reached the screen\n"
     "                        (microseconds, one a line), to measure its pacing\n"
     "\n"
@@ -288,6 +290,9 @@ int main(int argc, char** argv) {
         plat::use_language(language);
         create();
         init();
+        // What the first frame shows is unpacked before it: the title here,
+        // a level's first view when the run starts in one.
+        if (!bench && !ho.level) unpack_title();
         if (bench) status = run_bench(2000);
         else if (po.headless) status = run_headless(ho);
         else status = run_window(ho);

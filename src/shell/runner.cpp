@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/main_loop.h"
+#include "platform/pictures.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -35,17 +36,26 @@ void deliver_events() {
     if (plat::music_take_completion()) notify();
 }
 
+// A run started in a level: the rest of its pictures, and the menu's, once
+// its first tick has shown the first view.
+void after_first_tick(int level) {
+    if (!level) return;
+    unpack_level_pictures();
+    unpack_menu_soon();
+}
+
 void start_level_directly(int n) {
     game.title_screen = false;
     game.in_menu = false;
     game.key_delay = 20;
     call_loader(n);
     game.loading_frames = 0;
+    // No loading card covers the unpacking: what the first tick shows is
+    // unpacked before it, the rest after it (after_first_tick).
+    unpack_first_view();
 }
 
-namespace {
-
-void apply(const ScriptEvent& e) {
+void apply_script_event(const ScriptEvent& e) {
     if (e.kind == ScriptEvent::Key) {
         plat::key_event(e.vk, e.down);
         return;
@@ -56,6 +66,8 @@ void apply(const ScriptEvent& e) {
     // before the next event.
     deliver_events();
 }
+
+namespace {
 
 // Screenshots asked for ticks the run never reached are said, not dropped.
 void warn_missed_screenshots(const RunOptions& o, int64_t last_tick) {
@@ -83,13 +95,14 @@ int run_headless(const HeadlessOptions& o) {
     for (int64_t tick = 1; tick <= ticks && !plat::stop_signal(); ++tick) {
         while (next < o.input.size() && o.input[next].tick == tick) {
             rec.add(o.input[next]);
-            apply(o.input[next++]);
+            apply_script_event(o.input[next++]);
         }
         deliver_events();
         bool shot_wanted = false;
         for (const auto& s : o.screenshots) shot_wanted |= s.first == tick;
         plat::set_capture(shot_wanted);
         Timer1Timer();
+        if (tick == 1) after_first_tick(o.level);
         plat::advance_silent_time(20);
         ran = tick;
         trace.tick_done(tick);
@@ -170,6 +183,7 @@ int run_window(const RunOptions& options) {
         deliver_events();
         if (plat::milliseconds() < r.next_ms) return {plat::LoopPass::Waiting, r.next_ms};
         Timer1Timer();
+        if (r.tick == 1) after_first_tick(o.level);
         r.ran = r.tick;
         plat::advance_silent_time(20);  // only when no sound device plays the music
         r.trace.tick_done(r.tick);

@@ -32,8 +32,15 @@ int run_window(const RunOptions& o = {});
 // Delivers queued mouse events and the music's completion report to the
 // game's handlers (both modes, between ticks).
 void deliver_events();
+// One input script event as a headless run delivers it before its tick:
+// a key changes the key states, any other event reaches its handlers at
+// once (with a pointer move they cause).
+void apply_script_event(const ScriptEvent& e);
+// A run started in a level (level > 0): the rest of its pictures, and the
+// menu's, are unpacked once its first tick has shown the first view.
+void after_first_tick(int level);
 // Straight into play of level n, as if chosen in the menu, without the
-// loading screen.
+// loading screen; what its first tick shows is unpacked before it returns.
 void start_level_directly(int n);
-// Reports the mean cost of one tick, with rendering, in the menu and in play.
+// Reports what one tick costs, with rendering (bench.cpp).
 int run_bench(int ticks);

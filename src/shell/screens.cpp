@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/texts.h"
+#include "levels/levels.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -55,6 +56,18 @@ constexpr int settings_x0 = 640, settings_x1 = 812, settings_y0 = 704, settings_
 
 bool over_settings_control(int x, int y) {
     return settings_x0 < x && x < settings_x1 && settings_y0 < y && y < settings_y1;
+}
+
+void unpack_menu_soon() {
+    for (const char* pic : {"pozadi", "lev1", "lev2", "lev3", "lev4", "lev5", "lev6", "kur1", "kur2"})
+        zelvan.unpack_soon(pic);
+}
+
+void unpack_title() {
+    zelvan.unpack_soon("demo");
+    // The menu follows the title: the workers unpack it while the title shows.
+    unpack_menu_soon();
+    zelvan.find("demo");
 }
 
 void draw_title() {
@@ -153,6 +166,8 @@ void draw_menu() {
 }
 
 void draw_loading_screen() {
+    // The card's first tick: the level's pictures are unpacked behind it.
+    if (game.loading_frames == 300) unpack_level_pictures();
     plat::display_fill(black);
     --game.loading_frames;
     if (game.level >= 1 && game.level <= 6)

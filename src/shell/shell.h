@@ -19,6 +19,11 @@ void load_level(int n);
 
 // Screens.
 void draw_title();
+// Unpacks, or waits for, the title's picture, and queues the menu's: a run
+// from the title shows the title in its first frame.
+void unpack_title();
+// Queues the menu's pictures for unpacking.
+void unpack_menu_soon();
 void draw_quit_prompt();
 void draw_pause();
 void draw_menu();
