@@ -18,7 +18,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "platform/text_format.h"
+#include "formats/text_format.h"
 #include "platform/textfile.h"
 #include "platform/texts.h"
 #include "shell/runner.h"

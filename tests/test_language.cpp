@@ -15,7 +15,7 @@
 #include "platform/pictures.h"
 #include "platform/error.h"
 #include "platform/settings.h"
-#include "platform/text_format.h"
+#include "formats/text_format.h"
 #include "platform/texts.h"
 #include "shell/runner.h"
 #include "shell/shell.h"

@@ -15,7 +15,7 @@
 #include "levels/levels.h"
 #include "platform/bitmap.h"
 #include "platform/error.h"
-#include "platform/picture_format.h"
+#include "formats/picture_format.h"
 #include "platform/progress.h"
 #include "platform/sound.h"
 #include "platform/system.h"

@@ -1,14 +1,11 @@
-// The error every platform service raises: a missing or unreadable file, a
-// picture name a list does not hold. The message names the file or picture.
+// Where the game's files are: game names mapped to paths below the game
+// directory. The error every service raises is formats/error.h's.
 #pragma once
-#include <stdexcept>
 #include <string>
 
-namespace plat {
+#include "formats/error.h"
 
-struct Error : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+namespace plat {
 
 // Maps a game file name ("data\zbrane.dat", "data/al0.dat") to a path on
 // disk below the game directory: backslashes become slashes. Names are the

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/json.h"
+
 namespace plat {
 
 struct Journal {
@@ -16,6 +18,5 @@ struct Journal {
 };
 
 Journal& journal();
-std::string json_string(const std::string& s);
 
 }  // namespace plat

@@ -4,7 +4,6 @@
 #include "error.h"
 #include "journal.h"
 #include "progress.h"
-#include "text_format.h"
 
 namespace plat {
 
@@ -49,33 +48,6 @@ std::string resolve_shipped(const std::string& game_name) {
 Journal& journal() {
     static Journal j;
     return j;
-}
-
-std::string json_string(const std::string& s) {
-    // Valid JSON whatever it is given: every control character escaped, and
-    // each byte that starts no UTF-8 character written as U+FFFD.
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size();) {
-        uint32_t cp = 0;
-        const size_t n = utf8_length(s, i, cp);
-        if (n == 0) {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (cp == '"' || cp == '\\') {
-            out += '\\';
-            out += char(cp);
-        } else if (is_control(cp)) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(cp));
-            out += buf;
-        } else {
-            out.append(s, i, n);
-        }
-        i += n;
-    }
-    return out + "\"";
 }
 
 }  // namespace plat

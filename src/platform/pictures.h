@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listfile.h"
-#include "picture_format.h"
+#include "formats/picture_format.h"
 #include "pixel_memory.h"
 
 namespace plat {

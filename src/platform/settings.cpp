@@ -7,7 +7,7 @@
 #include "error.h"
 #include "filenames.h"
 #include "input.h"
-#include "text_format.h"
+#include "formats/text_format.h"
 #include "textfile.h"
 
 namespace plat {

@@ -18,10 +18,10 @@
 #include "error.h"
 #include "journal.h"
 #include "listfile.h"
-#include "ogg_pages.h"
+#include "formats/ogg_pages.h"
 #include "sound.h"
 #include "system.h"
-#include "wave_check.h"
+#include "formats/wave_check.h"
 
 namespace plat {
 

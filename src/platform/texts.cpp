@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "platform/filenames.h"
 #include "platform/listfile.h"
-#include "platform/text_format.h"
+#include "formats/text_format.h"
 
 namespace plat {
 

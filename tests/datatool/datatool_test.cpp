@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_format.h"
+#include "formats/picture_format.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
