@@ -11,7 +11,7 @@
   const say = (text) => { message.textContent = text; };
 
   // The page speaks the language the game will choose, by the game's own
-  // rule (language_for_locale, src/platform/texts.cpp): Czech for a Czech or
+  // rule (language_for_locale, src/formats/text_catalogue.cpp): Czech for a Czech or
   // Slovak browser, or one that names no language; the browser's language
   // when the game has it; English for any other. Its words are those of
   // po/*.po (page-texts.js, written with the game data), so a language's .po

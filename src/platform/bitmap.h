@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+#include "formats/terrain_header.h"
 
-// Every terrain map is one screen.
-constexpr int terrain_width = 1024, terrain_height = 768;
-// What is wrong with a terrain bitmap's header ("" when nothing): not a BMP,
-// or another size than a terrain map's.
-std::string terrain_header_problem(const std::vector<uint8_t>& bmp);
+namespace plat {
 
 class Bitmap {
 public:

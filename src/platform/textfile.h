@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "formats/progress_number.h"
+
 namespace plat {
 
 // Reads the first integer of the first line; nothing when the file is
@@ -10,8 +12,6 @@ namespace plat {
 std::optional<int> read_first_int(const std::string& game_file);
 // The whole text of the file at `path`; "" when it is missing or unreadable.
 std::string read_text_file(const std::string& path);
-// The same for the text of the file.
-std::optional<int> parse_first_int(const std::string& text);
 // Replaces the file at `path` with the text, crash-safe: a temporary file
 // beside it (of this write's own, filenames.h's temporary_name), flushed to
 // the disk, renamed over it. Throws plat::Error naming

@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+#include "formats/text_catalogue.h"
 
-// Every language's words as the file holds them: language code, then Czech
-// text to its form. Throws plat::Error naming `name` when damaged: cut
-// short, a code that is not two or three small letters, a language or text
-// twice, a text that is not UTF-8, holds a control character or is longer
-// than max_text_bytes (text_format.h).
-using TextCatalogue = std::map<std::string, std::map<std::string, std::string>>;
-TextCatalogue parse_texts(const std::vector<uint8_t>& data, const std::string& name);
+namespace plat {
 
 // The languages the game data holds: Czech, and those of data/texty.dat
 // (none more when it is missing). Throws plat::Error naming the file when
@@ -26,11 +20,6 @@ std::vector<std::string> languages();
 // A language's name in itself ("čeština", "English"): its form of the
 // text "čeština"; the code when the game data has no such language.
 std::string language_name(const std::string& code);
-
-// The language for the desktop's locale ("cs_CZ.UTF-8", "en-GB", "de"):
-// Czech for Czech and Slovak, and for none, C or POSIX; the locale's own
-// language when the game has it; else English.
-std::string language_for_locale(const std::string& locale, const std::vector<std::string>& available);
 
 // The language the game draws in from now on: "cs" reads nothing; another
 // reads data/texty.dat and throws plat::Error when it cannot, or when the
