@@ -135,4 +135,10 @@ void set_pointer_position(int x, int y) {
     g_py = y;
 }
 
+namespace {
+Device g_device = Device::keyboard;
+}
+void note_device(Device d) { g_device = d; }
+Device last_device() { return g_device; }
+
 }  // namespace plat

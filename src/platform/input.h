@@ -72,4 +72,12 @@ void move_pointer(int x, int y);
 void pointer_position(int& x, int& y);
 void set_pointer_position(int x, int y);
 
+// The device the player used last, for the prompts that name its controls
+// and for the on-screen touch controls, which show only while touch is in
+// use. The keyboard and the mouse count as one. Noted by the event pump; a
+// headless run stays on the keyboard, so its drawing never changes.
+enum class Device { keyboard, pad, touch };
+void note_device(Device d);
+Device last_device();
+
 }  // namespace plat
