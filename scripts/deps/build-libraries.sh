@@ -61,6 +61,16 @@ if [ -f "$stamp" ]; then
   echo "$prefix"
   exit 0
 fi
+# One build of a folder at a time: a second run (two worktrees, a test beside
+# CI) waits for the first and then uses what it built, instead of removing
+# the folder under it.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$stamp" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 # The sources, checked (scripts/deps/debian-sources.sh), one folder each.
 declare -A src version
