@@ -42,7 +42,8 @@ std::string resolve_shipped(const std::string& game_name) {
     if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos ||
         p.find("..") != std::string::npos)
         throw Error("refusing the file name '" + game_name + "'");
-    return g_dir + "/" + p;
+    // The program's own folder comes with its slash at the end.
+    return g_dir.back() == '/' ? g_dir + p : g_dir + "/" + p;
 }
 
 Journal& journal() {
