@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,5 +130,60 @@ TEST_F(Window, LosingTheFocusLetsGoOfTheKeysHeld) {
     focus.kind = plat::InputEvent::FocusLost;
     plat::inject_events({focus});
     EXPECT_EQ(arrived(), key(plat::VK_SPACE, false) + ", " + key(plat::vk_letter('d'), false) + ", focus lost");
+    plat::release_all_keys();
+}
+
+// The device used last, for the prompts: a pad's button pressed or a stick
+// or trigger pushed is the pad; a key pressed or the mouse moved is the
+// keyboard. A stick resting off centre, a button or key let go and a
+// pointer report that moves nothing change nothing.
+TEST_F(Window, TheDeviceUsedLastIsTheOneWhoseInputCameLast) {
+    const int A = 0, START = 6, LEFTX = 0, RIGHTY = 3, TRIGGER = 5;
+    using plat::Device;
+    auto pad_button = [](int b, bool down) { return [=] { plat::set_virtual_pad_button(b, down); }; };
+    auto pad_axis = [](int axis, int value) { return [=] { plat::set_virtual_pad_axis(axis, value); }; };
+    auto key = [](int vk, bool down) { return [=] { plat::inject_physical_key(vk, down); }; };
+    auto move_to = [](int x, int y) {
+        return [=] {
+            plat::InputEvent m;
+            m.kind = plat::InputEvent::Move;
+            m.x = x;
+            m.y = y;
+            plat::inject_events({m});
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Device after;
+    } steps[] = {
+        {"a key", key(plat::vk_letter('j'), true), Device::keyboard},
+        {"the pad's A", pad_button(A, true), Device::pad},
+        {"the key let go", key(plat::vk_letter('j'), false), Device::pad},
+        {"the pad's A let go", pad_button(A, false), Device::pad},
+        {"the mouse moved", move_to(300, 300), Device::keyboard},
+        {"Start", pad_button(START, true), Device::pad},
+        {"a pointer report where the pointer is", move_to(300, 300), Device::pad},
+        {"Start let go", pad_button(START, false), Device::pad},
+        {"a key again", key(plat::VK_ESCAPE, true), Device::keyboard},
+        {"ESC let go", key(plat::VK_ESCAPE, false), Device::keyboard},
+        {"a stick resting off centre", pad_axis(LEFTX, 4000), Device::keyboard},
+        {"the trigger touched", pad_axis(TRIGGER, -20000), Device::keyboard},
+        {"the right stick pushed", pad_axis(RIGHTY, 30000), Device::pad},
+        {"the stick back, the mouse moved", [&] { pad_axis(RIGHTY, 0)(); arrived(); move_to(200, 250)(); },
+         Device::keyboard},
+        {"the trigger pulled", pad_axis(TRIGGER, 20000), Device::pad},
+    };
+    plat::set_pointer_position(100, 100);
+    plat::note_device(Device::keyboard);
+    for (const Step& s : steps) {
+        s.act();
+        arrived();
+        EXPECT_EQ(int(plat::last_device()), int(s.after)) << s.what;
+    }
+    plat::set_virtual_pad_axis(LEFTX, 0);
+    plat::set_virtual_pad_axis(TRIGGER, -32768);
+    arrived();
+    plat::note_device(Device::keyboard);
     plat::release_all_keys();
 }
