@@ -445,7 +445,7 @@ void draw_settings() {
     c.font_color = hint;
     c.text_out(label_x, 722,
                g_screen.waiting ? tr("Stiskni klávesu pro tuto činnost.   ESC = ponechat")
-                                : tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"));
+                                : settings_hint());
     c.release();
     zelvan.draw("kur1", g_screen.px, g_screen.py);
     plat::display_flip();

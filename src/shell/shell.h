@@ -29,6 +29,16 @@ void draw_pause();
 void draw_menu();
 void draw_loading_screen();
 
+// The prompts that name the controls of the device used last (prompts.cpp):
+// the keys as bound, a game pad's buttons or the touch controls.
+void draw_title_prompt();   // over the title's "Stiskni ESC"
+void draw_controls_help();  // the menu's controls help
+std::string status_line_hint();
+std::string pause_caption();
+std::string pause_settings_hint();
+std::string quit_prompt_caption();
+std::string settings_hint();
+
 // Controls (the key test is the platform's key_down). Buttons: 0 left,
 // 1 right, 2 middle.
 void mouse_move(int x, int y);
