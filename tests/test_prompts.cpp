@@ -146,17 +146,20 @@ TEST(Prompts, EachNamesTheControlsOfTheDeviceUsedLast) {
     }
 }
 
-// The pictures with words: the title's prompt and the controls help are the
-// device's own; the keyboard's are the old pictures alone.
-TEST(Prompts, TheTitleAndTheControlsHelpShowTheDevicesPictures) {
+// The pictures with words: the title's prompt, the menu's foot with its
+// hints, the lit settings plate and the controls help are the device's own;
+// the keyboard's are the old pictures alone.
+TEST(Prompts, TheTitleTheMenuAndTheControlsHelpShowTheDevicesPictures) {
     struct Case {
         Device device;
         const char* title_patch;  // drawn over the title's "Stiskni ESC", or nullptr
+        const char* menu_foot;    // drawn over the menu's foot, or nullptr
+        const char* lit_plate;
         const char* help;
     } cases[] = {
-        {Device::keyboard, nullptr, "ovladani"},
-        {Device::pad, "demo_pad", "ovladani_pad"},
-        {Device::touch, "demo_dotyk", "ovladani_dotyk"},
+        {Device::keyboard, nullptr, nullptr, "nastaveni", "ovladani"},
+        {Device::pad, "demo_pad", "pozadi_pad", "nastaveni_pad", "ovladani_pad"},
+        {Device::touch, "demo_dotyk", "pozadi_dotyk", "nastaveni_dotyk", "ovladani_dotyk"},
     };
     GameDir dir;
     start_game(dir);
@@ -168,6 +171,16 @@ TEST(Prompts, TheTitleAndTheControlsHelpShowTheDevicesPictures) {
         if (c.title_patch) {
             EXPECT_TRUE(has_event(title, std::string("\"") + c.title_patch + "\",360,698"));
         }
+        game.title_screen = false;
+        game.in_menu = true;
+        game.menu_mouse_x = 700;  // over the settings plate
+        game.menu_mouse_y = 730;
+        const auto menu = tick_events();
+        EXPECT_EQ(has_event(menu, "\"pozadi_"), c.menu_foot != nullptr);
+        if (c.menu_foot) {
+            EXPECT_TRUE(has_event(menu, std::string("\"") + c.menu_foot + "\",0,697"));
+        }
+        EXPECT_TRUE(has_event(menu, std::string("[\"pic\",\"zelvan\",\"") + c.lit_plate + "\",640,704]"));
         const auto help = help_tick();
         EXPECT_TRUE(has_event(help, std::string("[\"pic\",\"zelvan\",\"") + c.help + "\",50,100]"));
         // Nothing is written over the help picture with the default keys.
@@ -243,6 +256,12 @@ TEST(Prompts, DISABLED_SaveTheScreens) {
             const std::string base = folder + "/" + c.name + "-" + lang + "-";
             title_tick();
             plat::save_screenshot(base + "title.png");
+            game.title_screen = false;
+            game.in_menu = true;
+            game.menu_mouse_x = 700;
+            game.menu_mouse_y = 730;
+            tick();
+            plat::save_screenshot(base + "menu.png");
             help_tick();
             plat::save_screenshot(base + "help.png");
             start_level_directly(1);

@@ -106,6 +106,15 @@ void draw_title_prompt() {
     if (device() == Device::touch) zelvan.draw("demo_dotyk", 360, 698);
 }
 
+void draw_menu_hints() {
+    if (device() == Device::pad) zelvan.draw("pozadi_pad", 0, 697);
+    if (device() == Device::touch) zelvan.draw("pozadi_dotyk", 0, 697);
+}
+
+const char* lit_settings_plate() {
+    return device() == Device::pad ? "nastaveni_pad" : device() == Device::touch ? "nastaveni_dotyk" : "nastaveni";
+}
+
 void draw_controls_help() {
     if (device() == Device::pad) {
         zelvan.draw("ovladani_pad", help_x, help_y);

@@ -127,6 +127,7 @@ void draw_menu() {
     game.death_frames = 0;
     game.trigger_held = false;
     zelvan.draw("pozadi", 0, 0);
+    draw_menu_hints();
 
     std::string caption;
     int cap_x = -100, cap_y = -100;
@@ -154,7 +155,7 @@ void draw_menu() {
         shadowed(cap_x, cap_y, caption);
         // The settings plate is lit under the pointer.
         if (over_settings_control(mx, my)) {
-            zelvan.draw("nastaveni", settings_x0, settings_y0);
+            zelvan.draw(lit_settings_plate(), settings_x0, settings_y0);
             pointer = 2;
         }
     } else {

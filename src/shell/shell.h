@@ -33,6 +33,8 @@ void draw_loading_screen();
 // the keys as bound, a game pad's buttons or the touch controls.
 void draw_title_prompt();   // over the title's "Stiskni ESC"
 void draw_controls_help();  // the menu's controls help
+void draw_menu_hints();     // over the foot of the menu's picture
+const char* lit_settings_plate();  // the menu's settings plate under the pointer
 std::string status_line_hint();
 std::string pause_caption();
 std::string pause_settings_hint();
