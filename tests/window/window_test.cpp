@@ -143,15 +143,17 @@ TEST_F(Window, TheDeviceUsedLastIsTheOneWhoseInputCameLast) {
     auto pad_button = [](int b, bool down) { return [=] { plat::set_virtual_pad_button(b, down); }; };
     auto pad_axis = [](int axis, int value) { return [=] { plat::set_virtual_pad_axis(axis, value); }; };
     auto key = [](int vk, bool down) { return [=] { plat::inject_physical_key(vk, down); }; };
-    auto move_to = [](int x, int y) {
+    auto mouse = [](plat::InputEvent::Kind kind, int x = 0, int y = 0) {
         return [=] {
             plat::InputEvent m;
-            m.kind = plat::InputEvent::Move;
+            m.kind = kind;
             m.x = x;
             m.y = y;
+            m.wheel = 1;
             plat::inject_events({m});
         };
     };
+    auto move_to = [&](int x, int y) { return mouse(plat::InputEvent::Move, x, y); };
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -173,6 +175,11 @@ TEST_F(Window, TheDeviceUsedLastIsTheOneWhoseInputCameLast) {
         {"the stick back, the mouse moved", [&] { pad_axis(RIGHTY, 0)(); arrived(); move_to(200, 250)(); },
          Device::keyboard},
         {"the trigger pulled", pad_axis(TRIGGER, 20000), Device::pad},
+        {"a mouse button", mouse(plat::InputEvent::Press), Device::keyboard},
+        {"the pad's A again", pad_button(A, true), Device::pad},
+        {"the mouse button let go", mouse(plat::InputEvent::Release), Device::pad},
+        {"the wheel", mouse(plat::InputEvent::Wheel), Device::keyboard},
+        {"the pad's A let go again", pad_button(A, false), Device::keyboard},
     };
     plat::set_pointer_position(100, 100);
     plat::note_device(Device::keyboard);
