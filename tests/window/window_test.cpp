@@ -11,6 +11,7 @@
 
 #include "env.h"
 #include "platform/input.h"
+#include "platform/main_loop.h"
 #include "platform/probes.h"
 #include "platform/system.h"
 
@@ -193,4 +194,17 @@ TEST_F(Window, TheDeviceUsedLastIsTheOneWhoseInputCameLast) {
     arrived();
     plat::note_device(Device::keyboard);
     plat::release_all_keys();
+}
+
+// Leaving play for the menu puts the system's pointer where the game's is;
+// the report of that move is no player's, and the pad stays the device.
+TEST_F(Window, ThePointerPutWhereTheGamesIsLeavesTheDeviceAsItWas) {
+    plat::set_pointer_position(412, 307);
+    plat::pointer_for_play(true);
+    arrived();
+    plat::note_device(plat::Device::pad);
+    plat::pointer_for_play(false);
+    arrived();
+    EXPECT_EQ(int(plat::last_device()), int(plat::Device::pad));
+    plat::note_device(plat::Device::keyboard);
 }
