@@ -125,12 +125,12 @@ TEST(Prompts, EachNamesTheControlsOfTheDeviceUsedLast) {
         {"pad, English, the pause on J", Device::pad, pause_on_j, "en",
          "Start=pause                            Back=back to menu ", "Paused....Start=carry on...", "B=settings",
          "Quit the mission? Y=yes    Back=carry on...", "cross ↑ ↓ = choose     ← → = change     A = pick     B = back"},
-        {"touch", Device::touch, defaults, "cs", "Klepni: P=pauza                      ESC=návrat do menu",
-         "Přestávka....klepni na P=pokračuj...", "klepni na F2=nastavení",
-         "Ukončit misi? Klepni A=ano    ESC=pokračuj...", "klepni na řádek = zvolit     ESC = zpět"},
-        {"touch, English", Device::touch, defaults, "en", "Tap: P=pause                      ESC=back to menu",
-         "Paused....tap P=carry on...", "tap F2=settings", "Quit the mission? Tap A=yes    ESC=carry on...",
-         "tap a row = pick     ESC = back"},
+        {"touch", Device::touch, defaults, "cs", "Vlevo nahoře: pauza a křížek = návrat do menu",
+         "Přestávka....šipka=pokračuj...", "ozubené kolo=nastavení",
+         "Ukončit misi? fajfka=ano    křížek=pokračuj...", "klepni na řádek = zvolit     Zpět = zpět"},
+        {"touch, English", Device::touch, defaults, "en", "Top left: pause, and the cross = back to menu",
+         "Paused....the arrow=carry on...", "the cog=settings", "Quit the mission? tick=yes    cross=carry on...",
+         "tap a row = pick     Back = back"},
     };
     GameDir dir("6\r\n");
     start_game(dir);
@@ -158,8 +158,8 @@ TEST(Prompts, TheTitleTheMenuAndTheControlsHelpShowTheDevicesPictures) {
         const char* help;
     } cases[] = {
         {Device::keyboard, nullptr, nullptr, "nastaveni", "ovladani"},
-        {Device::pad, "demo_pad", "pozadi_pad", "nastaveni_pad", "ovladani_pad"},
-        {Device::touch, "demo_dotyk", "pozadi_dotyk", "nastaveni_dotyk", "ovladani_dotyk"},
+        {Device::pad, "demo_pad", "pata_pad", "nastaveni_pad", "ovladani_pad"},
+        {Device::touch, "demo_dotyk", "pata_dotyk", "nastaveni_dotyk", "ovladani_dotyk"},
     };
     GameDir dir;
     start_game(dir);
@@ -176,7 +176,7 @@ TEST(Prompts, TheTitleTheMenuAndTheControlsHelpShowTheDevicesPictures) {
         game.menu_mouse_x = 700;  // over the settings plate
         game.menu_mouse_y = 730;
         const auto menu = tick_events();
-        EXPECT_EQ(has_event(menu, "\"pozadi_"), c.menu_foot != nullptr);
+        EXPECT_EQ(has_event(menu, "\"pata_"), c.menu_foot != nullptr);
         if (c.menu_foot) {
             EXPECT_TRUE(has_event(menu, std::string("\"") + c.menu_foot + "\",0,697"));
         }

@@ -1,10 +1,12 @@
 // The prompts that name the player's controls, after the device used last
 // (plat::last_device()): the keys as the settings bind them, a game pad's
 // buttons (Start pauses, Back is ESC, B the settings, Y the quit prompt's
-// A; see the pad's table in README), or the on-screen touch controls (their
-// buttons stand for P, ESC, A and F2, and a tap leaves the title). With the
-// keyboard and the default keys every prompt is the one the game always
-// drew.
+// A; see the pad's table in README), or the on-screen touch controls (in
+// play the pause and the cross, ESC, at the top left; in the pause the
+// arrow carries on and the cog opens the settings; in the quit prompt the
+// tick says yes and the cross no; a tap leaves the title and picks in the
+// menu). With the keyboard and the default keys every prompt is the one the
+// game always drew.
 #include <algorithm>
 #include <string>
 
@@ -107,8 +109,8 @@ void draw_title_prompt() {
 }
 
 void draw_menu_hints() {
-    if (device() == Device::pad) zelvan.draw("pozadi_pad", 0, 697);
-    if (device() == Device::touch) zelvan.draw("pozadi_dotyk", 0, 697);
+    if (device() == Device::pad) zelvan.draw("pata_pad", 0, 697);
+    if (device() == Device::touch) zelvan.draw("pata_dotyk", 0, 697);
 }
 
 const char* lit_settings_plate() {
@@ -128,31 +130,31 @@ void draw_controls_help() {
 
 std::string status_line_hint() {
     if (device() == Device::pad) return tr("Start=pause                            Back=navrat do menu ");
-    if (device() == Device::touch) return tr("Klepni: P=pauza                      ESC=návrat do menu");
+    if (device() == Device::touch) return tr("Vlevo nahoře: pauza a křížek = návrat do menu");
     // The pause's key as the player has it (P unless changed in the settings).
     return plat::fill(tr("%s=pause                            ESC=navrat do menu "), action_key_caption(plat::Pause));
 }
 
 std::string pause_caption() {
     if (device() == Device::pad) return tr("Přestávka....Start=pokračuj...");
-    if (device() == Device::touch) return tr("Přestávka....klepni na P=pokračuj...");
+    if (device() == Device::touch) return tr("Přestávka....šipka=pokračuj...");
     return tr("Přestávka....ESC=pokračuj...");
 }
 
 std::string pause_settings_hint() {
     if (device() == Device::pad) return tr("B=nastavení");
-    if (device() == Device::touch) return tr("klepni na F2=nastavení");
+    if (device() == Device::touch) return tr("ozubené kolo=nastavení");
     return tr("F2=nastavení");
 }
 
 std::string quit_prompt_caption() {
     if (device() == Device::pad) return tr("Chceš ukončit misi Y=ano    Back=pokračuj...");
-    if (device() == Device::touch) return tr("Ukončit misi? Klepni A=ano    ESC=pokračuj...");
+    if (device() == Device::touch) return tr("Ukončit misi? fajfka=ano    křížek=pokračuj...");
     return tr("Chceš ukončit misi A=ano    ESc=pokračuj...");
 }
 
 std::string settings_hint() {
     if (device() == Device::pad) return tr("kříž ↑ ↓ = výběr     ← → = změna     A = zvolit     B = zpět");
-    if (device() == Device::touch) return tr("klepni na řádek = zvolit     ESC = zpět");
+    if (device() == Device::touch) return tr("klepni na řádek = zvolit     Zpět = zpět");
     return tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět");
 }
