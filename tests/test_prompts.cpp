@@ -213,6 +213,9 @@ TEST(Prompts, TheControlsHelpShowsTheKeysAsBound) {
          {"\"ovladani_list\"", "\"klavesa3\"", "[\"text\",\"1\",", "[\"text\",\"2\",", "[\"text\",\"Q\",",
           "[\"text\",\"4\",", "[\"text\",\"5\","},
          {"\"klavesa\","}},
+        {"weapon 4 on the keypad's 4: two words, one over the other", with_keys({{plat::Weapon4, "kp4"}}),
+         {"[\"text\",\"Num\",", "[\"text\",\"4\","},
+         {"[\"text\",\"Num 4\","}},
     };
     GameDir dir;
     start_game(dir);
@@ -246,6 +249,9 @@ TEST(Prompts, DISABLED_SaveTheScreens) {
         {"rebound", Device::keyboard,
          with_keys({{plat::WalkLeft, "j"}, {plat::WalkRight, "l"}, {plat::Jump, "space"}, {plat::Weapon3, "q"},
                     {plat::Pause, "lshift"}})},
+        {"rebound-numpad", Device::keyboard,
+         with_keys({{plat::Weapon1, "kp1"}, {plat::Weapon2, "kp2"}, {plat::Weapon3, "kp3"}, {plat::Weapon4, "kp4"},
+                    {plat::Weapon5, "kp5"}, {plat::Jump, "a"}, {plat::Pause, "pagedown"}})},
         {"pad", Device::pad, plat::Settings{}},
         {"touch", Device::touch, plat::Settings{}},
     };

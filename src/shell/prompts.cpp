@@ -57,10 +57,13 @@ void cap(int cx, int row, const std::string& label, bool narrow = false) {
     const bool arrow = label == "←" || label == "→" || label == "↑" || label == "↓";
     c.font_name = arrow ? "ms sans serif" : "Arial Black";
     const int widest = narrow ? 24 : 72;
-    for (int s : {16, 14, 12, 11, 10, 9, 8}) {
-        c.font_size = s;
-        if (c.text_width(label) <= widest) break;
-    }
+    auto fit = [&](const std::string& text) {
+        for (int s : {16, 14, 12, 11, 10, 9, 8}) {
+            c.font_size = s;
+            if (c.text_width(text) <= widest) break;
+        }
+    };
+    fit(label);
     const int w = c.text_width(label);
     const bool wide = !narrow && w > cap_w - 8;
     if (wide) cx -= 9;
@@ -68,7 +71,20 @@ void cap(int cx, int row, const std::string& label, bool narrow = false) {
     const int y = help_y + row_y(row);
     zelvan.draw(narrow ? "klavesa3" : wide ? "klavesa2" : "klavesa", help_x + cx - pic_w / 2, y - 2);
     c.font_color = cap_ink;
-    c.text_out(help_x + cx - w / 2, y + (cap_h - c.font_size * 3 / 2) / 2 - 1, label);
+    const size_t space = label.find(' ');
+    if (narrow && c.font_size < 12 && space != std::string::npos) {
+        // Too long for a narrow cap ("Num 4"): its two words one over the other.
+        const std::string top = label.substr(0, space), bottom = label.substr(space + 1);
+        c.font_size = 16;
+        fit(top);
+        const int size = c.font_size;
+        fit(bottom);
+        c.font_size = std::min(size, c.font_size);
+        c.text_out(help_x + cx - c.text_width(top) / 2, y + 4, top);
+        c.text_out(help_x + cx - c.text_width(bottom) / 2, y + 20, bottom);
+    } else {
+        c.text_out(help_x + cx - w / 2, y + (cap_h - c.font_size * 3 / 2) / 2 - 1, label);
+    }
     c.release();
     c = kept;
 }
