@@ -94,6 +94,26 @@ std::vector<std::string> settings_tick() {
     return ev;
 }
 
+// The settings screen waiting for the first key's key.
+std::vector<std::string> waiting_tick() {
+    game.title_screen = false;
+    game.in_menu = true;
+    open_settings(false);
+    tick();
+    auto type = [](int vk) {
+        press_key(vk);
+        tick();
+        release_key(vk);
+        tick();
+    };
+    for (int i = 0; i < 5; ++i) type(plat::VK_DOWN);  // past the levels, the window, the scaling, the language
+    type(plat::VK_RETURN);
+    auto ev = tick_events();
+    type(plat::VK_ESCAPE);  // keeps the key
+    type(plat::VK_ESCAPE);  // leaves
+    return ev;
+}
+
 }  // namespace
 
 // The words each prompt draws, case by case. The keyboard's with the
@@ -106,31 +126,38 @@ TEST(Prompts, EachNamesTheControlsOfTheDeviceUsedLast) {
         Device device;
         plat::Settings keys;
         const char* lang;
-        const char *status, *pause, *pause_f2, *quit, *settings;
+        const char *status, *pause, *pause_f2, *quit, *settings, *waiting;
     } cases[] = {
         {"keyboard, default keys", Device::keyboard, defaults, "cs",
          "P=pause                            ESC=navrat do menu ", "Přestávka....ESC=pokračuj...", "F2=nastavení",
          "Chceš ukončit misi A=ano    ESc=pokračuj...",
-         "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"},
+         "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět",
+         "Stiskni klávesu pro tuto činnost.   ESC = ponechat"},
         {"keyboard, the pause on J", Device::keyboard, pause_on_j, "cs",
          "J=pause                            ESC=navrat do menu ", "Přestávka....ESC=pokračuj...", "F2=nastavení",
          "Chceš ukončit misi A=ano    ESc=pokračuj...",
-         "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"},
+         "↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět",
+         "Stiskni klávesu pro tuto činnost.   ESC = ponechat"},
         {"keyboard, English", Device::keyboard, defaults, "en",
          "P=pause                            ESC=back to menu ", "Paused....ESC=carry on...", "F2=settings",
-         "Quit the mission? A=yes    ESC=carry on...", "↑ ↓ = choose     ← → = change     Enter = pick     ESC = back"},
+         "Quit the mission? A=yes    ESC=carry on...", "↑ ↓ = choose     ← → = change     Enter = pick     ESC = back",
+         "Press the key for this action.   ESC = keep the old one"},
         {"pad", Device::pad, defaults, "cs", "Start=pause                            Back=navrat do menu ",
          "Přestávka....Start=pokračuj...", "B=nastavení", "Chceš ukončit misi Y=ano    Back=pokračuj...",
-         "kříž ↑ ↓ = výběr     ← → = změna     A = zvolit     B = zpět"},
+         "kříž ↑ ↓ = výběr     ← → = změna     A = zvolit     B = zpět",
+         "Stiskni klávesu pro tuto činnost.   Back = ponechat"},
         {"pad, English, the pause on J", Device::pad, pause_on_j, "en",
          "Start=pause                            Back=back to menu ", "Paused....Start=carry on...", "B=settings",
-         "Quit the mission? Y=yes    Back=carry on...", "cross ↑ ↓ = choose     ← → = change     A = pick     B = back"},
+         "Quit the mission? Y=yes    Back=carry on...", "cross ↑ ↓ = choose     ← → = change     A = pick     B = back",
+         "Press the key for this action.   Back = keep the old one"},
         {"touch", Device::touch, defaults, "cs", "Vlevo nahoře: pauza a křížek = návrat do menu",
          "Přestávka....šipka=pokračuj...", "ozubené kolo=nastavení",
-         "Ukončit misi? fajfka=ano    křížek=pokračuj...", "klepni na řádek = zvolit     Zpět = zpět"},
+         "Ukončit misi? fajfka=ano    křížek=pokračuj...", "klepni na řádek = zvolit     Zpět = zpět",
+         "Stiskni klávesu pro tuto činnost.   klepnutí = ponechat"},
         {"touch, English", Device::touch, defaults, "en", "Top left: pause, and the cross = back to menu",
          "Paused....the arrow=carry on...", "the cog=settings", "Quit the mission? tick=yes    cross=carry on...",
-         "tap a row = pick     Back = back"},
+         "tap a row = pick     Back = back",
+         "Press the key for this action.   a tap = keep the old one"},
     };
     GameDir dir("6\r\n");
     start_game(dir);
@@ -143,6 +170,8 @@ TEST(Prompts, EachNamesTheControlsOfTheDeviceUsedLast) {
         EXPECT_TRUE(has_event(pause, text_at(c.pause_f2, 302, 332)));
         EXPECT_TRUE(has_event(quit_tick(), text_at(c.quit, 302, 302)));
         EXPECT_TRUE(has_event(settings_tick(), text_at(c.settings, 120, 722)));
+        EXPECT_TRUE(has_event(waiting_tick(), text_at(c.waiting, 120, 722)));
+        EXPECT_FALSE(settings_shown());
     }
 }
 

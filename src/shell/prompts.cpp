@@ -174,3 +174,10 @@ std::string settings_hint() {
     if (device() == Device::touch) return tr("klepni na řádek = zvolit     Zpět = zpět");
     return tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět");
 }
+
+std::string settings_waiting_hint() {
+    // A pad's Back is ESC; a click, and so a tap, gives up waiting.
+    if (device() == Device::pad) return tr("Stiskni klávesu pro tuto činnost.   Back = ponechat");
+    if (device() == Device::touch) return tr("Stiskni klávesu pro tuto činnost.   klepnutí = ponechat");
+    return tr("Stiskni klávesu pro tuto činnost.   ESC = ponechat");
+}

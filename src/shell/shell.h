@@ -40,6 +40,7 @@ std::string pause_caption();
 std::string pause_settings_hint();
 std::string quit_prompt_caption();
 std::string settings_hint();
+std::string settings_waiting_hint();  // while a key's row waits for its key
 
 // Controls (the key test is the platform's key_down). Buttons: 0 left,
 // 1 right, 2 middle.
