@@ -152,8 +152,8 @@ TEST(Language, TheCodesTextsAreThoseOfTheCzechCatalogue) {
 
 // Every screen that draws words, in English: the menu's captions, the
 // settings (with keys that have names of their own), play's status line,
-// the pause, the quit prompt, the loading screen, the thanks after the
-// rescue. Nothing drawn is Czech, and every text of po/cs.po was drawn in
+// the pause, the quit prompt (these with the keyboard, a pad and the touch
+// controls), the loading screen, the thanks after the rescue. Nothing drawn is Czech, and every text of po/cs.po was drawn in
 // its English form.
 TEST(Language, EveryDrawnTextHasItsEnglishForm) {
     const auto texts = built_texts();
@@ -170,22 +170,28 @@ TEST(Language, EveryDrawnTextHasItsEnglishForm) {
         game.menu_mouse_y = y;
         collect_texts(tick_events(), drawn);
     }
-    walk_settings({"left", "right", "up", "down", "space", "lshift", "rshift", "lctrl", "p"}, drawn);
-    walk_settings({"rctrl", "lalt", "ralt", "a", "b", "c", "d", "e", "f"}, drawn);
-    settings_start(plat::Settings{}, "");
+    // The prompts name the keyboard's keys, a pad's buttons or the touch
+    // controls, after the device used last.
+    for (plat::Device device : {plat::Device::keyboard, plat::Device::pad, plat::Device::touch}) {
+        plat::note_device(device);
+        walk_settings({"left", "right", "up", "down", "space", "lshift", "rshift", "lctrl", "p"}, drawn);
+        walk_settings({"rctrl", "lalt", "ralt", "a", "b", "c", "d", "e", "f"}, drawn);
+        settings_start(plat::Settings{}, "");
 
-    game.in_menu = false;
-    game.level = 1;
-    game.loading_frames = 5;
-    collect_ticks(1, drawn);
-    start_level_directly(1);
-    collect_ticks(2, drawn);
-    game.paused = true;
-    collect_ticks(1, drawn);
-    game.paused = false;
-    game.quit_prompt = true;
-    collect_ticks(1, drawn);
-    game.quit_prompt = false;
+        game.in_menu = false;
+        game.level = 1;
+        game.loading_frames = 5;
+        collect_ticks(1, drawn);
+        start_level_directly(1);
+        collect_ticks(2, drawn);
+        game.paused = true;
+        collect_ticks(1, drawn);
+        game.paused = false;
+        game.quit_prompt = true;
+        collect_ticks(1, drawn);
+        game.quit_prompt = false;
+    }
+    plat::note_device(plat::Device::keyboard);
     start_level_directly(6);
     game.game_won = true;
     collect_ticks(1, drawn);

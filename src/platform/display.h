@@ -35,6 +35,8 @@ public:
 
     // Text with its top-left at (x, y); UTF-8.
     void text_out(int x, int y, const std::string& utf8);
+    // How wide text_out would draw the text in the font and size set now.
+    int text_width(const std::string& utf8);
     // Filled with the brush when solid, outlined by a one-pixel black pen;
     // covers x1..x2-1, y1..y2-1 (corners in any order).
     void rectangle(int x1, int y1, int x2, int y2);

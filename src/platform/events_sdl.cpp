@@ -1,10 +1,12 @@
 // The window's events as the game's input: keys (by position for W, A,
 // S, D, by name for every other), the pointer, buttons and wheel, the loss
 // of the focus, and the game pad's; and input put into the queue by a
-// script as if a player had made it.
+// script as if a player had made it. A key pressed and the mouse moved,
+// pressed or turned make the keyboard the device used last.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -170,6 +172,7 @@ bool pump_events() {
                     break;
                 }
                 if (down && e.key.repeat) break;
+                if (down) note_device(Device::keyboard);
                 const int physical = physical_from_sdl(e.key.keysym);
                 if (physical < 0) break;
                 // A key taken for a binding: one the game names goes on as
@@ -215,11 +218,19 @@ bool pump_events() {
                 g_motion_x = x;
                 g_motion_y = y;
                 g_seen_motion = true;
+                // The mouse is in use when it moves the game's pointer: not
+                // the echo of the system's pointer put where the game's is
+                // (a pixel off at some scales), nor a touch screen's pointer
+                // events, which come as the mouse's too.
+                const int moved = std::abs(dx) + std::abs(dy);
+                if (e.motion.which != SDL_TOUCH_MOUSEID && moved > (pointer_moves_by_steps() ? 0 : 1))
+                    note_device(Device::keyboard);
                 sdl::move_pointer_by(dx, dy);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) note_device(Device::keyboard);
                 InputEvent m;
                 m.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Press : InputEvent::Release;
                 pointer_position(m.x, m.y);
@@ -230,6 +241,7 @@ bool pump_events() {
             case SDL_MOUSEWHEEL: {
                 int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 if (dy == 0) break;
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) note_device(Device::keyboard);
                 InputEvent m;
                 m.kind = InputEvent::Wheel;
                 m.wheel = dy > 0 ? 1 : -1;

@@ -4,7 +4,8 @@
 // weapon (the wheel); Start pauses (P), Back is ESC, B opens the settings
 // (F2), Y answers yes in the quit prompt (the A key). The right stick aims
 // (and moves the pointer in the menu, with the left stick), see
-// pad_pointer_motion. A virtual pad stands in for a real one in tests.
+// pad_pointer_motion. A button pressed or a stick pushed makes the pad the
+// device used last. A virtual pad stands in for a real one in tests.
 #include <SDL.h>
 
 #include <algorithm>
@@ -105,11 +106,19 @@ void sdl::pad_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cbutton.which)
+            if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cbutton.which) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) note_device(Device::pad);
                 pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            }
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.caxis.which) {
+                // A stick pushed past its dead zone, or a trigger past half
+                // way, is the pad in use; a stick resting off centre is not.
+                const bool trigger = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                                     e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+                if (trigger ? e.caxis.value > 32767 / 2 : std::abs(int(e.caxis.value)) > 32767 / 4)
+                    note_device(Device::pad);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad_trigger();
                 else pad_directions();
             }

@@ -65,4 +65,10 @@ void Canvas::text_out(int x, int y, const std::string& utf8) {
     blit(*it->second, x, y);
 }
 
+int Canvas::text_width(const std::string& utf8) {
+    int w = 0, h = 0;
+    if (utf8.empty() || TTF_SizeUTF8(font(font_name, font_size), utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 }  // namespace plat

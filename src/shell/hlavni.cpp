@@ -182,9 +182,7 @@ void common_tail() {
     c.font_size = 15;
     c.text_out(10, 670, plat::tr("život"));
     c.font_size = 10;
-    // The pause's key as the player has it (P unless changed in the settings).
-    c.text_out(400, 740, plat::fill(plat::tr("%s=pause                            ESC=navrat do menu "),
-                                    action_key_caption(plat::Pause)));
+    c.text_out(400, 740, status_line_hint());
     c.brush_style = plat::Canvas::Brush::Solid;
     c.brush_color = game.health > 100 ? lime : red;
     c.rectangle(10, 700, game.health, 708);

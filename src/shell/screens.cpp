@@ -72,6 +72,7 @@ void unpack_title() {
 
 void draw_title() {
     zelvan.draw("demo", 0, 0);
+    draw_title_prompt();
     if (plat::key_down(plat::VK_ESCAPE)) {
         game.title_screen = false;
         game.key_delay = 20;
@@ -82,7 +83,7 @@ void draw_title() {
 
 void draw_quit_prompt() {
     game.trigger_held = false;
-    shadowed(300, 300, tr("Chceš ukončit misi A=ano    ESc=pokračuj..."));
+    shadowed(300, 300, quit_prompt_caption());
     if (plat::key_down(plat::vk_letter('a')) && game.key_delay == 0) {
         plat::music_play();
         game.quit_prompt = false;
@@ -98,8 +99,8 @@ void draw_quit_prompt() {
 
 void draw_pause() {
     game.trigger_held = false;
-    shadowed(300, 300, tr("Přestávka....ESC=pokračuj..."));
-    shadowed(300, 330, tr("F2=nastavení"));
+    shadowed(300, 300, pause_caption());
+    shadowed(300, 330, pause_settings_hint());
     if (plat::key_down(plat::VK_F2) && game.key_delay == 0) {
         open_settings(true);
         return;
@@ -126,6 +127,7 @@ void draw_menu() {
     game.death_frames = 0;
     game.trigger_held = false;
     zelvan.draw("pozadi", 0, 0);
+    draw_menu_hints();
 
     std::string caption;
     int cap_x = -100, cap_y = -100;
@@ -153,11 +155,11 @@ void draw_menu() {
         shadowed(cap_x, cap_y, caption);
         // The settings plate is lit under the pointer.
         if (over_settings_control(mx, my)) {
-            zelvan.draw("nastaveni", settings_x0, settings_y0);
+            zelvan.draw(lit_settings_plate(), settings_x0, settings_y0);
             pointer = 2;
         }
     } else {
-        zelvan.draw("ovladani", 50, 100);
+        draw_controls_help();
     }
     zelvan.draw("kur" + std::to_string(pointer), mx, my);
     if (plat::key_down(plat::VK_ESCAPE) && game.key_delay == 0) plat::close_window();

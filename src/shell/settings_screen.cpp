@@ -444,8 +444,8 @@ void draw_settings() {
     c.font_size = 12;
     c.font_color = hint;
     c.text_out(label_x, 722,
-               g_screen.waiting ? tr("Stiskni klávesu pro tuto činnost.   ESC = ponechat")
-                                : tr("↑ ↓ = výběr     ← → = změna     Enter = zvolit     ESC = zpět"));
+               g_screen.waiting ? settings_waiting_hint()
+                                : settings_hint());
     c.release();
     zelvan.draw("kur1", g_screen.px, g_screen.py);
     plat::display_flip();

@@ -29,6 +29,19 @@ void draw_pause();
 void draw_menu();
 void draw_loading_screen();
 
+// The prompts that name the controls of the device used last (prompts.cpp):
+// the keys as bound, a game pad's buttons or the touch controls.
+void draw_title_prompt();   // over the title's "Stiskni ESC"
+void draw_controls_help();  // the menu's controls help
+void draw_menu_hints();     // over the foot of the menu's picture
+const char* lit_settings_plate();  // the menu's settings plate under the pointer
+std::string status_line_hint();
+std::string pause_caption();
+std::string pause_settings_hint();
+std::string quit_prompt_caption();
+std::string settings_hint();
+std::string settings_waiting_hint();  // while a key's row waits for its key
+
 // Controls (the key test is the platform's key_down). Buttons: 0 left,
 // 1 right, 2 middle.
 void mouse_move(int x, int y);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "env.h"
 #include "platform/input.h"
+#include "platform/main_loop.h"
 #include "platform/probes.h"
 #include "platform/system.h"
 
@@ -130,4 +132,79 @@ TEST_F(Window, LosingTheFocusLetsGoOfTheKeysHeld) {
     plat::inject_events({focus});
     EXPECT_EQ(arrived(), key(plat::VK_SPACE, false) + ", " + key(plat::vk_letter('d'), false) + ", focus lost");
     plat::release_all_keys();
+}
+
+// The device used last, for the prompts: a pad's button pressed or a stick
+// or trigger pushed is the pad; a key pressed or the mouse moved is the
+// keyboard. A stick resting off centre, a button or key let go and a
+// pointer report that moves nothing change nothing.
+TEST_F(Window, TheDeviceUsedLastIsTheOneWhoseInputCameLast) {
+    const int A = 0, START = 6, LEFTX = 0, RIGHTY = 3, TRIGGER = 5;
+    using plat::Device;
+    auto pad_button = [](int b, bool down) { return [=] { plat::set_virtual_pad_button(b, down); }; };
+    auto pad_axis = [](int axis, int value) { return [=] { plat::set_virtual_pad_axis(axis, value); }; };
+    auto key = [](int vk, bool down) { return [=] { plat::inject_physical_key(vk, down); }; };
+    auto mouse = [](plat::InputEvent::Kind kind, int x = 0, int y = 0) {
+        return [=] {
+            plat::InputEvent m;
+            m.kind = kind;
+            m.x = x;
+            m.y = y;
+            m.wheel = 1;
+            plat::inject_events({m});
+        };
+    };
+    auto move_to = [&](int x, int y) { return mouse(plat::InputEvent::Move, x, y); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Device after;
+    } steps[] = {
+        {"a key", key(plat::vk_letter('j'), true), Device::keyboard},
+        {"the pad's A", pad_button(A, true), Device::pad},
+        {"the key let go", key(plat::vk_letter('j'), false), Device::pad},
+        {"the pad's A let go", pad_button(A, false), Device::pad},
+        {"the mouse moved", move_to(300, 300), Device::keyboard},
+        {"Start", pad_button(START, true), Device::pad},
+        {"a pointer report where the pointer is", move_to(300, 300), Device::pad},
+        {"Start let go", pad_button(START, false), Device::pad},
+        {"a key again", key(plat::VK_ESCAPE, true), Device::keyboard},
+        {"ESC let go", key(plat::VK_ESCAPE, false), Device::keyboard},
+        {"a stick resting off centre", pad_axis(LEFTX, 4000), Device::keyboard},
+        {"the trigger touched", pad_axis(TRIGGER, -20000), Device::keyboard},
+        {"the right stick pushed", pad_axis(RIGHTY, 30000), Device::pad},
+        {"the stick back, the mouse moved", [&] { pad_axis(RIGHTY, 0)(); arrived(); move_to(200, 250)(); },
+         Device::keyboard},
+        {"the trigger pulled", pad_axis(TRIGGER, 20000), Device::pad},
+        {"a mouse button", mouse(plat::InputEvent::Press), Device::keyboard},
+        {"the pad's A again", pad_button(A, true), Device::pad},
+        {"the mouse button let go", mouse(plat::InputEvent::Release), Device::pad},
+        {"the wheel", mouse(plat::InputEvent::Wheel), Device::keyboard},
+        {"the pad's A let go again", pad_button(A, false), Device::keyboard},
+    };
+    plat::set_pointer_position(100, 100);
+    plat::note_device(Device::keyboard);
+    for (const Step& s : steps) {
+        s.act();
+        arrived();
+        EXPECT_EQ(int(plat::last_device()), int(s.after)) << s.what;
+    }
+    plat::set_virtual_pad_axis(LEFTX, 0);
+    plat::set_virtual_pad_axis(TRIGGER, -32768);
+    arrived();
+    plat::note_device(Device::keyboard);
+    plat::release_all_keys();
+}
+
+// Leaving play for the menu puts the system's pointer where the game's is;
+// the report of that move is no player's, and the pad stays the device.
+TEST_F(Window, ThePointerPutWhereTheGamesIsLeavesTheDeviceAsItWas) {
+    plat::set_pointer_position(412, 307);
+    plat::pointer_for_play(true);
+    arrived();
+    plat::note_device(plat::Device::pad);
+    plat::pointer_for_play(false);
+    arrived();
+    EXPECT_EQ(int(plat::last_device()), int(plat::Device::pad));
+    plat::note_device(plat::Device::keyboard);
 }
