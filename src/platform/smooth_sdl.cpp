@@ -1,0 +1,151 @@
+// Smooth motion in a window: each tick's draws are noted, and between two
+// ticks the window shows frames at the display's refresh with the moving
+// parts placed between their two positions (motion.h). The window's loop
+// (main_loop.cpp) asks for those frames; the rules never see them. A tick
+// whose draws do not make its whole frame (the settings screen over the
+// paused level, a list loaded while drawing) is shown as it is.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "display.h"
+#include "motion.h"
+#include "system.h"
+#include "window_sdl.h"
+
+namespace plat {
+
+namespace {
+
+bool g_wanted = false;    // the player's choice
+Surface g_between;        // the frame between two ticks
+DrawList g_older, g_newer;
+std::vector<int> g_match;
+bool g_pair = false;      // the newer tick's draws make its frame: frames between may be drawn
+uint64_t g_newer_flip = 0;
+
+// The refresh as simulated where presents do not wait for one: frames at
+// first + k * period.
+double g_first_refresh = -1;
+int64_t g_last_refresh = 0;
+double g_last_present = -1;  // when the last present returned
+
+void sleep_until_ms(double when) {
+    const double left = when - sdl::precise_ms();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(left * 1000)));
+}
+
+// The next refresh after the last present, as simulated.
+double next_refresh(double now) {
+    const double period = sdl::refresh_period_ms();
+    if (g_first_refresh < 0) return now;
+    const int64_t k = std::max<int64_t>(g_last_refresh + 1,
+                                        int64_t(std::ceil((now - g_first_refresh) / period - 0.05)));
+    return g_first_refresh + double(k) * period;
+}
+
+}  // namespace
+
+void set_smooth_motion(bool on) { g_wanted = on; }
+
+double sdl::precise_ms() {
+    static const double per_ms = double(SDL_GetPerformanceFrequency()) / 1000.0;
+    // The same clock as milliseconds(), which counts whole ones.
+    static const double offset = double(SDL_GetPerformanceCounter()) / per_ms - double(SDL_GetTicks64()) - 0.5;
+    return double(SDL_GetPerformanceCounter()) / per_ms - offset;
+}
+
+bool sdl::smooth_running() { return g_wanted && window != nullptr; }
+
+bool sdl::simulated_refresh() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the browser's animation frame is the refresh
+#else
+    return !vsync && (options.refresh > 0 || smooth_running());
+#endif
+}
+
+double sdl::refresh_period_ms() {
+    if (options.refresh > 0) return 1000.0 / options.refresh;
+    SDL_DisplayMode mode{};
+    const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return 1000.0 / mode.refresh_rate;
+    return 1000.0 / 60;
+}
+
+void sdl::wait_for_refresh() {
+    if (!simulated_refresh()) return;
+    const double now = precise_ms();
+    if (g_first_refresh < 0) {
+        g_first_refresh = now;
+        g_last_refresh = 0;
+        return;
+    }
+    const double when = next_refresh(now);
+    sleep_until_ms(when);
+    g_last_refresh = int64_t(std::lround((when - g_first_refresh) / refresh_period_ms()));
+}
+
+void sdl::presented() { g_last_present = precise_ms(); }
+
+bool sdl::smooth_flip() {
+    DrawNotes& notes = draw_notes();
+    if (!smooth_running()) {
+        notes.on = false;
+        notes.list.clear();
+        g_older.clear();
+        g_newer.clear();
+        g_pair = false;
+        return false;
+    }
+    DrawList got;
+    got.swap(notes.list);
+    bool whole = notes.on && notes.whole;
+    notes.on = true;
+    notes.whole = true;
+    // The draws make the frame when, drawn again over a surface no draw
+    // leaves as it is (no stored pixel has that top byte), they give the
+    // frame flipped.
+    if (whole) {
+        std::fill(g_between.px.begin(), g_between.px.end(), 0x01000000u);
+        replay_draws(got, g_between);
+        const Surface& back = back_surface();
+        whole = std::memcmp(g_between.px.data(), back.px.data(), back.px.size() * sizeof(uint32_t)) == 0;
+    }
+    g_older.swap(g_newer);
+    g_newer = std::move(got);
+    g_pair = whole;
+    if (g_pair) g_match = match_draws(g_older, g_newer);
+    g_newer_flip = flip_count();
+    return true;
+}
+
+void sdl::present_between_ticks(uint64_t next_due, bool may_wait) {
+    const double now = precise_ms();
+    double when = now;
+    if (may_wait && simulated_refresh()) when = next_refresh(now);
+    else if (may_wait && vsync && g_last_present >= 0) when = std::max(now, g_last_present + refresh_period_ms());
+    // The next tick comes before the next refresh: it is run first, unless
+    // it might make that refresh late (then the refresh shows the newer tick
+    // whole, a few milliseconds early, and the tick runs after it).
+    constexpr double tick_room = 3;
+    if (may_wait && double(next_due) <= when - tick_room) {
+        sleep_until_ms(double(next_due));
+        return;
+    }
+    // The frame is drawn now and shown at the refresh (present waits for
+    // it); the newer tick's frame is shown whole when the next is due.
+    const double t = std::clamp((when - (double(next_due) - 20.0)) / 20.0, 0.0, 1.0);
+    if (!g_pair) {
+        present(back_surface().px.data(), double(g_newer_flip));
+        return;
+    }
+    replay_draws(draws_between(g_older, g_newer, g_match, t), g_between);
+    present(g_between.px.data(), double(g_newer_flip) - 1.0 + t);
+}
+
+}  // namespace plat
