@@ -125,11 +125,20 @@ TEST(Motion, DrawsAreMatchedAcrossTwoTicksAndPlacedBetweenTheirPositions) {
             }
         }
     }
-    // Half way, rounded.
-    const plat::DrawList older = {plain(&list_a, 3, 100, 100)}, newer = {plain(&list_a, 3, 110, 93)};
-    const plat::DrawList half = plat::draws_between(older, newer, plat::match_draws(older, newer), 0.5);
-    EXPECT_EQ(half[0].x, 105);
-    EXPECT_EQ(std::abs(half[0].y - 96.5), 0.5);
+    // Half way, rounded half up; tiles side by side, one left of the
+    // screen's edge, stay side by side (no seam between them).
+    const plat::DrawList older = {plain(&list_a, 3, 100, 100), plain(&list_b, 1, -574, 0, 1024, 100),
+                                  plain(&list_b, 2, 450, 0, 1024, 100)},
+                         newer = {plain(&list_a, 3, 110, 93), plain(&list_b, 1, -581, 0, 1024, 100),
+                                  plain(&list_b, 2, 443, 0, 1024, 100)};
+    for (double t : {0.25, 0.5, 0.75}) {
+        const plat::DrawList d = plat::draws_between(older, newer, plat::match_draws(older, newer), t);
+        EXPECT_EQ(d[2].x - d[1].x, 1024) << t;
+        if (t == 0.5) {
+            EXPECT_EQ(d[0].x, 105);
+            EXPECT_EQ(d[0].y, 97);
+        }
+    }
 }
 
 // A turned picture turns the shorter way round, when it turned little; a

@@ -84,7 +84,11 @@ void pair_group(const DrawList& older, const DrawList& newer, const std::vector<
     }
 }
 
-int lerp(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
+// The part of the way, rounded half up: two draws that moved alike move
+// alike whatever their places (tiles side by side stay side by side, also
+// left of the screen's edge).
+int part(int way, double t) { return int(std::floor(way * t + 0.5)); }
+int lerp(int a, int b, double t) { return a + part(b - a, t); }
 
 }  // namespace
 
@@ -121,7 +125,7 @@ DrawList draws_between(const DrawList& older, const DrawList& newer, const std::
             // The shorter way round, when the turn was small (a quarter
             // turn is 64).
             const int turn = ((d.angle - a.angle) % 256 + 256 + 128) % 256 - 128;
-            if (std::abs(turn) <= 32) d.angle = d.angle - turn + int(std::lround(turn * t));
+            if (std::abs(turn) <= 32) d.angle = d.angle - turn + part(turn, t);
             d.alpha = lerp(a.alpha, d.alpha, t);
         }
     }
