@@ -39,7 +39,7 @@ void sleep_until_ms(double when) {
     if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(left * 1000)));
 }
 
-// The next refresh after the last present, as simulated.
+// The first refresh from `now` on, as simulated.
 double next_refresh(double now) {
     const double period = sdl::refresh_period_ms();
     if (g_first_refresh < 0) return now;
@@ -47,6 +47,17 @@ double next_refresh(double now) {
                                         int64_t(std::ceil((now - g_first_refresh) / period - 0.05)));
     return g_first_refresh + double(k) * period;
 }
+
+// The refresh after the last present's, which smooth motion's next frame
+// is for, unless that one is long gone (more than half a period: a stall).
+double following_refresh(double now) {
+    const double period = sdl::refresh_period_ms();
+    if (g_first_refresh < 0) return now;
+    const double next = g_first_refresh + double(g_last_refresh + 1) * period;
+    return now > next + period / 2 ? next_refresh(now) : next;
+}
+
+double g_target = -1;  // the refresh the frame in hand is for
 
 }  // namespace
 
@@ -85,7 +96,9 @@ void sdl::wait_for_refresh() {
         g_last_refresh = 0;
         return;
     }
-    const double when = next_refresh(now);
+    // A frame late for its refresh is shown at once, as late as it is.
+    const double when = g_target >= 0 ? g_target : next_refresh(now);
+    g_target = -1;
     sleep_until_ms(when);
     g_last_refresh = int64_t(std::lround((when - g_first_refresh) / refresh_period_ms()));
 }
@@ -127,16 +140,14 @@ bool sdl::smooth_flip() {
 void sdl::present_between_ticks(uint64_t next_due, bool may_wait) {
     const double now = precise_ms();
     double when = now;
-    if (may_wait && simulated_refresh()) when = next_refresh(now);
+    if (may_wait && simulated_refresh()) when = following_refresh(now);
     else if (may_wait && vsync && g_last_present >= 0) when = std::max(now, g_last_present + refresh_period_ms());
-    // The next tick comes before the next refresh: it is run first, unless
-    // it might make that refresh late (then the refresh shows the newer tick
-    // whole, a few milliseconds early, and the tick runs after it).
-    constexpr double tick_room = 3;
-    if (may_wait && double(next_due) <= when - tick_room) {
+    // The next tick comes before the next refresh: it is run first.
+    if (may_wait && double(next_due) <= when) {
         sleep_until_ms(double(next_due));
         return;
     }
+    if (may_wait && simulated_refresh()) g_target = when;
     // The frame is drawn now and shown at the refresh (present waits for
     // it); the newer tick's frame is shown whole when the next is due.
     const double t = std::clamp((when - (double(next_due) - 20.0)) / 20.0, 0.0, 1.0);
