@@ -443,23 +443,26 @@ const Picture& PictureList::find(const std::string& name) const { return unpack(
 
 void PictureList::draw(const std::string& pic, int x, int y) const {
     const Entry& e = entry(pic);
+    if (journal().enabled)
+        journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," + std::to_string(x) + "," +
+                      std::to_string(y) + "]");
+    // The scrolling levels draw every backdrop of the world each frame; one
+    // out of view is not waited for.
+    const bool in_view =
+        int64_t(x) < screen_w && int64_t(y) < screen_h && int64_t(x) + e.w > 0 && int64_t(y) + e.h > 0;
+    const Picture* p = in_view ? &unpack(e) : nullptr;
     if (draw_notes().on) {
         Draw d;
         d.kind = Draw::Plain;
         d.list = this;
         d.generation = generation_;
         d.index = int(index_.find(pic)->second);
-        d.pic = e.ready.load(std::memory_order_acquire) ? e.pic.get() : nullptr;
+        // Out of view, its picture is kept only when it is unpacked already.
+        d.pic = p ? p : e.ready.load(std::memory_order_acquire) ? e.pic.get() : nullptr;
         d.x = x, d.y = y, d.w = e.w, d.h = e.h;
         draw_notes().list.push_back(d);
     }
-    if (journal().enabled)
-        journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," + std::to_string(x) + "," +
-                      std::to_string(y) + "]");
-    // The scrolling levels draw every backdrop of the world each frame; one
-    // out of view is not waited for.
-    if (int64_t(x) >= screen_w || int64_t(y) >= screen_h || int64_t(x) + e.w <= 0 || int64_t(y) + e.h <= 0) return;
-    blit(unpack(e), x, y);
+    if (p) blit(*p, x, y);
 }
 
 void PictureList::draw_turned(const std::string& pic, int x, int y, int w, int h, double rx,
