@@ -142,9 +142,11 @@ void sdl::present_between_ticks(uint64_t next_due, bool may_wait) {
     double when = now;
     if (may_wait && simulated_refresh()) when = following_refresh(now);
     else if (may_wait && vsync && g_last_present >= 0) when = std::max(now, g_last_present + refresh_period_ms());
-    // The next tick comes before the next refresh: it is run first.
+    // The next tick comes before the next refresh: it is run first (this
+    // clock may run up to a millisecond ahead of milliseconds(), which the
+    // runner asks: a short sleep, not a spin, meanwhile).
     if (may_wait && double(next_due) <= when) {
-        sleep_until_ms(double(next_due));
+        sleep_until_ms(std::max(double(next_due), now + 0.2));
         return;
     }
     if (may_wait && simulated_refresh()) g_target = when;
