@@ -1,10 +1,10 @@
 // The player's settings in force and their screen: the levels of the music
 // and the sound effects, window or full screen, the picture's scaling,
-// exact frames or smooth motion, the language, the key of each action, the default settings. Reached from the main menu (its own
-// control, or F2) and from the pause (F2; a game pad's B). None of it is a
-// rule of the game: the screen keeps its state here, outside the game
-// record, and only the key lock is set when it closes, as every other screen
-// sets it.
+// exact frames or smooth motion, the language, the key of each action, the
+// default settings. Reached from the main menu (its own control, or F2) and
+// from the pause (F2; a game pad's B). None of it is a rule of the game: the
+// screen keeps its state here, outside the game record, and only the key
+// lock is set when it closes, as every other screen sets it.
 //
 // The settings here are the file's: their language is the one the player
 // chose ("" for the desktop's), which --lang may override for a run. The
