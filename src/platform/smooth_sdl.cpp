@@ -58,6 +58,9 @@ double following_refresh(double now) {
 }
 
 double g_target = -1;  // the refresh the frame in hand is for
+// The last frame shown: its newer tick's flip and how far towards it.
+uint64_t g_shown_flip = 0;
+double g_shown_t = 0;
 
 }  // namespace
 
@@ -152,7 +155,12 @@ void sdl::present_between_ticks(uint64_t next_due, bool may_wait) {
     if (may_wait && simulated_refresh()) g_target = when;
     // The frame is drawn now and shown at the refresh (present waits for
     // it); the newer tick's frame is shown whole when the next is due.
-    const double t = std::clamp((when - (double(next_due) - 20.0)) / 20.0, 0.0, 1.0);
+    double t = std::clamp((when - (double(next_due) - 20.0)) / 20.0, 0.0, 1.0);
+    // Never back: after a stall the runner carries on from the present, and
+    // the next tick's due time moves on with it.
+    if (g_shown_flip == g_newer_flip) t = std::max(t, g_shown_t);
+    g_shown_flip = g_newer_flip;
+    g_shown_t = g_pair ? t : 1.0;
     if (!g_pair) {
         present(back_surface().px.data(), double(g_newer_flip));
         return;
