@@ -82,6 +82,9 @@ void walk_settings(const std::vector<std::string>& keys, std::set<std::string>& 
     type(plat::VK_RIGHT, into);
     type(plat::VK_DOWN, into);  // the scaling: all four, round to the first
     for (int i = 0; i < 4; ++i) type(plat::VK_RIGHT, into);
+    type(plat::VK_DOWN, into);  // the motion: smooth, then exact again
+    type(plat::VK_RIGHT, into);
+    type(plat::VK_RIGHT, into);
     type(plat::VK_DOWN, into);  // the language (left as it is)
     type(plat::VK_DOWN, into);  // the first key's row
     type(plat::VK_RETURN, into);
@@ -234,7 +237,7 @@ TEST(Language, HeadlessRunsAreCzechUnlessToldAndRecordingsCarryTheirLanguage) {
         std::ofstream f(base + "-switch.txt");
         f << "2 key esc down\n3 key esc up\n30 key f2 down\n31 key f2 up\n";
         f << "40 key down down\n41 key down up\n42 key down down\n43 key down up\n44 key down down\n45 key down up\n";
-        f << "46 key down down\n47 key down up\n";
+        f << "46 key down down\n47 key down up\n48 key down down\n49 key down up\n";
         f << "50 key right down\n51 key right up\n";
     }
     EXPECT_EQ(run_program(game_cmd + " --headless --ticks 60 --input " + base + "-switch.txt --trace-events --trace " +
@@ -312,7 +315,7 @@ TEST(Language, TheSettingsRowChangesTheLanguageAtOnceAndTheFileKeepsIt) {
     game.in_menu = true;
     open_settings(false);
     std::set<std::string> drawn;
-    for (int i = 0; i < 4; ++i) type(plat::VK_DOWN, drawn);
+    for (int i = 0; i < 5; ++i) type(plat::VK_DOWN, drawn);
     EXPECT_TRUE(drawn.count("čeština"));
     EXPECT_TRUE(drawn.count("Jazyk"));
     drawn.clear();

@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/error.h"
+#include "platform/motion.h"
 #include "platform/pictures.h"
 #include "support.h"
 
@@ -351,4 +352,34 @@ TEST_F(PictureListTest, ANameTwiceOrALanguagesPictureOfAnotherSizeIsRefused) {
         }
         EXPECT_EQ(error, c.said);
     }
+}
+
+// Smooth motion notes each draw with the picture it drew, also the first
+// time a picture is drawn in view (unpacked for it then), with the list's
+// index and the picture's size; a list loaded anew while notes are taken
+// makes them stand no longer for the frame.
+TEST_F(PictureListTest, DrawsAreNotedWithTheirPicturesForSmoothMotion) {
+    const std::vector<uint32_t> px6(6, 0xFF102030u);
+    const std::string file = list_of({{"a", false, 0, zstd_item(3, 2, px6)}, {"b", false, 0, zstd_item(3, 2, px6)}});
+    load(file);
+    plat::DrawNotes& notes = plat::draw_notes();
+    notes = plat::DrawNotes{};
+    notes.on = true;
+    list.draw("b", -100, 0);  // out of view
+    list.draw("a", 10, 20);
+    ASSERT_EQ(notes.list.size(), 2u);
+    EXPECT_EQ(notes.list[0].index, 1);
+    EXPECT_EQ(notes.list[0].x, -100);
+    EXPECT_EQ(notes.list[1].index, 0);
+    EXPECT_EQ(notes.list[1].pic, &list.find("a"));
+    EXPECT_EQ(notes.list[1].w, 3);
+    EXPECT_EQ(notes.list[1].h, 2);
+    EXPECT_EQ(notes.list[0].list, notes.list[1].list);
+    EXPECT_TRUE(notes.whole);
+    const uint64_t generation = notes.list[1].generation;
+    load(file);
+    EXPECT_FALSE(notes.whole);
+    list.draw("a", 10, 20);
+    EXPECT_NE(notes.list.back().generation, generation);
+    notes = plat::DrawNotes{};
 }

@@ -69,7 +69,7 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
         {"empty", "", S{}, {}},
         {"comments and blank lines", "# a comment\n\n; another\n   \n", S{}, {}},
         {"every entry",
-         "music = 40\neffects = 0\nfullscreen = no\nscaling = whole\npixels = sharp\nlanguage = en\n"
+         "music = 40\neffects = 0\nfullscreen = no\nscaling = whole\npixels = sharp\nmotion = smooth\nlanguage = en\n"
          "key_jump = space\nkey_pause = f1\n",
          with([](S& s) {
              s.music_volume = 40;
@@ -77,6 +77,7 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
              s.fullscreen = false;
              s.whole_scaling = true;
              s.sharp_pixels = true;
+             s.smooth_motion = true;
              s.language = "en";
              s.keys[plat::Jump] = key("space");
              s.keys[plat::Pause] = key("f1");
@@ -90,8 +91,9 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
          {}},
         {"damaged values", "music = loud\nfullscreen = maybe\nlanguage = Deutsch\neffects = 5x\n", S{},
          {"f:1: music", "f:2: fullscreen", "f:3: language", "f:4: effects"}},
-        {"damaged scaling", "scaling = 2x\npixels = crisp\n", S{},
-         {"f:1: scaling takes fill or whole", "f:2: pixels takes smooth or sharp"}},
+        {"damaged scaling and motion", "scaling = 2x\npixels = crisp\nmotion = fluid\n", S{},
+         {"f:1: scaling takes fill or whole", "f:2: pixels takes smooth or sharp",
+          "f:3: motion takes exact or smooth"}},
         {"out of range", "music = 101\neffects = -5\nmusic = 99999\n", S{}, {"f:1:", "f:2:", "f:3:"}},
         {"a line without '='", "music 50\neffects = 20\n", with([](S& s) { s.effects_volume = 20; }),
          {"f:1: 'music 50' is not an entry"}},
@@ -240,6 +242,7 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     s.fullscreen = false;
     s.whole_scaling = true;
     s.sharp_pixels = true;
+    s.smooth_motion = true;
     s.language = "en";
     s.keys[plat::WalkLeft] = key("a");
     s.keys[plat::WalkRight] = key("d");
@@ -443,7 +446,7 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
         tick();
     }
     EXPECT_EQ(current_settings().effects_volume, 70);
-    for (int i = 0; i < 6; ++i) type(plat::VK_DOWN);  // window, scaling, language, left, right, jump
+    for (int i = 0; i < 7; ++i) type(plat::VK_DOWN);  // window, scaling, motion, language, left, right, jump
     type(plat::VK_RETURN);
     type(plat::vk_letter('j'));  // the key taken for the jump
     EXPECT_EQ(current_settings().keys[plat::Jump], key("j"));

@@ -158,7 +158,7 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
         for (int i = 0; i < action_count; ++i)
             if (key == actions[i].entry) action = i;
         if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language" &&
-            key != "scaling" && key != "pixels") {
+            key != "scaling" && key != "pixels" && key != "motion") {
             warn("unknown entry " + q(key) + "; ignored");
             continue;
         }
@@ -174,7 +174,7 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
                 level = 100;
             }
             (key == "music" ? s.music_volume : s.effects_volume) = level;
-        } else if (key == "fullscreen" || key == "scaling" || key == "pixels") {
+        } else if (key == "fullscreen" || key == "scaling" || key == "pixels" || key == "motion") {
             // Entries of two values, the first of them the default.
             struct TwoWay {
                 const char* entry;
@@ -185,7 +185,8 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
             };
             static const TwoWay two_ways[] = {{"fullscreen", "yes", "no", &Settings::fullscreen, true},
                                               {"scaling", "fill", "whole", &Settings::whole_scaling, false},
-                                              {"pixels", "smooth", "sharp", &Settings::sharp_pixels, false}};
+                                              {"pixels", "smooth", "sharp", &Settings::sharp_pixels, false},
+                                              {"motion", "exact", "smooth", &Settings::smooth_motion, false}};
             for (const TwoWay& way : two_ways) {
                 if (key != way.entry) continue;
                 if (value != way.first && value != way.second)
@@ -268,6 +269,7 @@ std::string format_settings(const Settings& s) {
     t += std::string("fullscreen = ") + (s.fullscreen ? "yes" : "no") + "\n";
     t += std::string("scaling = ") + (s.whole_scaling ? "whole" : "fill") + "\n";
     t += std::string("pixels = ") + (s.sharp_pixels ? "sharp" : "smooth") + "\n";
+    t += std::string("motion = ") + (s.smooth_motion ? "smooth" : "exact") + "\n";
     if (!s.language.empty()) t += "language = " + s.language + "\n";  // none: the desktop's
     for (int i = 0; i < action_count; ++i) {
         const char* k = key_name(s.keys[i]);

@@ -35,6 +35,10 @@ struct Settings {
     // with bars (true); smoothed (false) or sharp (true) where it is scaled.
     bool whole_scaling = false;
     bool sharp_pixels = false;
+    // Exact frames (false: each tick shown as it is) or smooth motion (true:
+    // a window's frames at the display's refresh, the moving parts between
+    // their places of two ticks).
+    bool smooth_motion = false;
     // The physical key (a key code of input.h) for each action.
     std::array<int, action_count> keys = default_keys();
     // A language's code ("cs", "en"), or empty: the desktop's language.

@@ -22,10 +22,15 @@ int run_loop(std::function<LoopPass()> pass, std::function<int()> finish) {
     for (;;) {
         const LoopPass p = pass();
         if (p.what == LoopPass::Over) break;
-        if (p.what == LoopPass::Waiting) {
-            const uint64_t now = milliseconds();
-            sleep_until(std::min(p.next_due, now + 5));
+        if (p.what != LoopPass::Waiting) continue;
+        // Smooth motion presents at the display's refresh while it waits
+        // (the present waits for the refresh); the ticks keep their 20 ms.
+        if (sdl::smooth_running()) {
+            sdl::present_between_ticks(p.next_due, true);
+            continue;
         }
+        const uint64_t now = milliseconds();
+        sleep_until(std::min(p.next_due, now + 5));
     }
     return finish();
 }
@@ -87,6 +92,9 @@ void frame(void* arg) {
                 // screen draws them.
                 const uint64_t until = std::min(p.next_due, milliseconds() + 8);
                 if (!unpack_waiting_pictures(until)) convert_waiting_sounds(until);
+                // The animation frame is the refresh: smooth motion shows
+                // the frame between the last two ticks.
+                if (sdl::smooth_running()) sdl::present_between_ticks(p.next_due, false);
                 break;
             }
             ++ticks;

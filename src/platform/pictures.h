@@ -106,6 +106,7 @@ private:
     std::vector<std::shared_ptr<Entry>> items_;
     std::unordered_map<std::string, size_t> index_;
     std::unique_ptr<Contents> ahead_;  // read ahead, for the next load()
+    uint64_t generation_ = 0;          // the number of the load in place (smooth motion's matching)
 };
 
 // Where there are no worker threads (a page), unpacks queued pictures until
@@ -129,8 +130,14 @@ std::string picture_header_problem(const std::vector<uint8_t>& data);
 // Unpacks one list item. Throws plat::Error naming `path` and the picture.
 std::unique_ptr<Picture> decode_picture(const ListItem& item, const std::string& path);
 
-void blit(const Picture& p, int x, int y);
+// Into the back surface, or the surface given (smooth motion's frames).
+struct Surface;
+Surface& back_surface();
+void blit(const Picture& p, int x, int y, Surface& into = back_surface());
 void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double ry, int angle,
-                 int alpha);
+                 int alpha, Surface& into = back_surface());
+// A rectangle as the canvas draws it: covers x1..x2-1, y1..y2-1 (x1 < x2,
+// y1 < y2), a one-pixel black edge, filled with `color` when solid.
+void draw_rectangle(Surface& into, int x1, int y1, int x2, int y2, bool solid, uint32_t color);
 
 }  // namespace plat

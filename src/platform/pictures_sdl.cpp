@@ -15,6 +15,7 @@
 #include "error.h"
 #include "journal.h"
 #include "listfile.h"
+#include "motion.h"
 #include "pictures.h"
 #include "system.h"
 
@@ -347,6 +348,10 @@ std::unique_ptr<PictureList::Contents> read_contents(const std::string& game_fil
 
 }  // namespace
 
+namespace {
+uint64_t g_loads = 0;  // lists loaded so far: each load's number
+}  // namespace
+
 PictureList::PictureList(std::string name) : name_(std::move(name)) {}
 PictureList::~PictureList() = default;
 
@@ -368,6 +373,9 @@ void PictureList::load_bytes(const std::vector<uint8_t>& shipped, const std::str
 }
 
 void PictureList::take(std::unique_ptr<Contents> c) {
+    // The pictures noted so far may go with the old contents.
+    if (draw_notes().on) draw_notes().whole = false;
+    generation_ = ++g_loads;
     if (ahead_) {
         Unpacker::get().forget(ahead_->items);
         Unpacker::get().drop(std::move(ahead_->items));
@@ -440,8 +448,21 @@ void PictureList::draw(const std::string& pic, int x, int y) const {
                       std::to_string(y) + "]");
     // The scrolling levels draw every backdrop of the world each frame; one
     // out of view is not waited for.
-    if (int64_t(x) >= screen_w || int64_t(y) >= screen_h || int64_t(x) + e.w <= 0 || int64_t(y) + e.h <= 0) return;
-    blit(unpack(e), x, y);
+    const bool in_view =
+        int64_t(x) < screen_w && int64_t(y) < screen_h && int64_t(x) + e.w > 0 && int64_t(y) + e.h > 0;
+    const Picture* p = in_view ? &unpack(e) : nullptr;
+    if (draw_notes().on) {
+        Draw d;
+        d.kind = Draw::Plain;
+        d.list = this;
+        d.generation = generation_;
+        d.index = int(index_.find(pic)->second);
+        // Out of view, its picture is kept only when it is unpacked already.
+        d.pic = p ? p : e.ready.load(std::memory_order_acquire) ? e.pic.get() : nullptr;
+        d.x = x, d.y = y, d.w = e.w, d.h = e.h;
+        draw_notes().list.push_back(d);
+    }
+    if (p) blit(*p, x, y);
 }
 
 void PictureList::draw_turned(const std::string& pic, int x, int y, int w, int h, double rx,
@@ -451,6 +472,16 @@ void PictureList::draw_turned(const std::string& pic, int x, int y, int w, int h
         journal().add("[\"pic\"," + json_string(name_) + "," + json_string(pic) + "," + std::to_string(x) + "," +
                       std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) + "," +
                       std::to_string(angle) + "]");
+    if (draw_notes().on) {
+        Draw d;
+        d.kind = Draw::Turned;
+        d.list = this;
+        d.generation = generation_;
+        d.index = int(index_.find(pic)->second);
+        d.pic = &p;
+        d.x = x, d.y = y, d.w = w, d.h = h, d.rx = rx, d.ry = ry, d.angle = angle, d.alpha = alpha;
+        draw_notes().list.push_back(d);
+    }
     blit_turned(p, x, y, w, h, rx, ry, angle, alpha);
 }
 

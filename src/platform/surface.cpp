@@ -13,6 +13,7 @@
 #include "display.h"
 #include "error.h"
 #include "journal.h"
+#include "motion.h"
 #include "pictures.h"
 
 namespace plat {
@@ -118,8 +119,7 @@ void find_runs(Picture& p) {
     p.row_runs[size_t(p.h)] = uint32_t(p.runs.size());
 }
 
-void blit(const Picture& p, int x, int y) {
-    Surface& s = back_surface();
+void blit(const Picture& p, int x, int y, Surface& s) {
     int y0 = std::max(0, y), y1 = std::min(screen_h, y + p.h);
     for (int dy = y0; dy < y1; ++dy) {
         int sy = dy - y;
@@ -141,7 +141,7 @@ void blit(const Picture& p, int x, int y) {
 }
 
 void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double ry, int angle,
-                 int alpha) {
+                 int alpha, Surface& s) {
     if (w == 0 || h == 0 || alpha <= 0 || p.w == 0 || p.h == 0) return;
     const double turn = angle * (2.0 * std::numbers::pi / 256.0);
     const double c = std::cos(turn), sn = std::sin(turn);
@@ -158,7 +158,6 @@ void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double
     }
     int x0 = std::max(0, int(std::floor(minx))), x1 = std::min(screen_w, int(std::ceil(maxx)));
     int y0 = std::max(0, int(std::floor(miny))), y1 = std::min(screen_h, int(std::ceil(maxy)));
-    Surface& s = back_surface();
     const double inv_w = 1.0 / w, inv_h = 1.0 / h;
     for (int py = y0; py < y1; ++py) {
         uint32_t* drow = s.row(py);
@@ -178,8 +177,25 @@ void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double
 }
 
 void display_fill(uint32_t color) {
+    if (draw_notes().on) {
+        Draw d;
+        d.kind = Draw::Fill;
+        d.color = color;
+        draw_notes().list.push_back(d);
+    }
     auto& px = back_surface().px;
     std::fill(px.begin(), px.end(), color & 0xFFFFFF);
+}
+
+void draw_rectangle(Surface& s, int x1, int y1, int x2, int y2, bool solid, uint32_t color) {
+    for (int y = std::max(y1, 0); y < std::min(y2, screen_h); ++y) {
+        uint32_t* row = s.row(y);
+        for (int x = std::max(x1, 0); x < std::min(x2, screen_w); ++x) {
+            bool edge = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
+            if (edge) row[x] = 0;
+            else if (solid) row[x] = color & 0xFFFFFF;
+        }
+    }
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -189,15 +205,16 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     if (journal().enabled)
         journal().add("[\"rect\"," + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
                       "," + std::to_string(y2) + "]");
-    Surface& s = back_surface();
-    for (int y = std::max(y1, 0); y < std::min(y2, screen_h); ++y) {
-        uint32_t* row = s.row(y);
-        for (int x = std::max(x1, 0); x < std::min(x2, screen_w); ++x) {
-            bool edge = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
-            if (edge) row[x] = 0;
-            else if (brush_style == Brush::Solid) row[x] = brush_color & 0xFFFFFF;
-        }
+    const bool solid = brush_style == Brush::Solid;
+    if (draw_notes().on) {
+        Draw d;
+        d.kind = Draw::Rect;
+        d.x = x1, d.y = y1, d.x2 = x2, d.y2 = y2;
+        d.solid = solid;
+        d.color = solid ? brush_color & 0xFFFFFF : 0;
+        draw_notes().list.push_back(d);
     }
+    draw_rectangle(back_surface(), x1, y1, x2, y2, solid, brush_color);
 }
 
 Canvas& canvas() {

@@ -16,6 +16,11 @@ struct Options {
     // microseconds since the first, one a line (--frame-times: for
     // measuring how evenly the frames come).
     std::string frame_times;
+    // A window run whose presents do not wait for the display's refresh
+    // (Xvfb, the software renderer) presents as a display refreshing this
+    // many times a second would (--refresh HZ; 0: presents at once in exact
+    // frames, at the display's refresh in smooth motion).
+    int refresh = 0;
 };
 
 // Opens what the mode needs: in a window the display and audio (running
@@ -49,6 +54,10 @@ bool fullscreen();
 // fits, or by whole numbers (every game pixel the same size, with bars);
 // smoothed or sharp. Kept until the window opens when said before.
 void set_scaling(bool whole, bool sharp);
+// Exact frames (false: each tick shown as it is) or smooth motion (true: a
+// window shows frames at the display's refresh, the moving parts between
+// their places of the last two ticks). Only what the window shows changes.
+void set_smooth_motion(bool on);
 // The game asks to close the window (the program ends).
 void close_window();
 bool window_closed();

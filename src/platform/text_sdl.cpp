@@ -10,6 +10,7 @@
 #include "error.h"
 #include "filenames.h"
 #include "journal.h"
+#include "motion.h"
 #include "pictures.h"
 #include "window_sdl.h"
 
@@ -18,7 +19,7 @@ namespace plat {
 namespace {
 std::map<int, TTF_Font*> g_fonts;  // key: font number * 1000 + size
 using TextKey = std::tuple<int, int, uint32_t, std::string>;
-std::map<TextKey, std::unique_ptr<Picture>> g_text_cache;
+std::map<TextKey, std::shared_ptr<Picture>> g_text_cache;  // shared with smooth motion's notes
 
 const char* font_file(const std::string& name) {
     // "Arial Black" for captions and the status line, "ms sans serif" for the
@@ -60,7 +61,14 @@ void Canvas::text_out(int x, int y, const std::string& utf8) {
         // The key lies outside the colour range, so no text pixel is keyed out.
         auto pic = picture_from_surface(s, "text", true, 0x1000000);
         if (!pic) throw Error("cannot convert text");
-        it = g_text_cache.emplace(key, std::move(pic)).first;
+        it = g_text_cache.emplace(key, std::shared_ptr<Picture>(std::move(pic))).first;
+    }
+    if (draw_notes().on) {
+        Draw d;
+        d.kind = Draw::Text;
+        d.text = it->second;
+        d.x = x, d.y = y;
+        draw_notes().list.push_back(d);
     }
     blit(*it->second, x, y);
 }

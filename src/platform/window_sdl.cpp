@@ -31,6 +31,7 @@ Options sdl::options;
 SDL_Window* sdl::window = nullptr;
 bool sdl::closed = false;
 bool sdl::fullscreen = false;
+bool sdl::vsync = false;
 
 namespace {
 SDL_Renderer* g_renderer = nullptr;
@@ -40,16 +41,18 @@ uint64_t g_flips = 0;
 Pixels g_front;  // the last flipped frame, kept for screenshots
 bool g_capture = false;
 bool g_whole_scaling = false, g_sharp = false;
-std::vector<uint64_t> g_presented;  // --frame-times: SDL's performance counter at each present
+// --frame-times: SDL's performance counter at each present, and the moment shown
+std::vector<std::pair<uint64_t, double>> g_presented;
 
-// Writes --frame-times' file: microseconds since the first present.
+// Writes --frame-times' file: microseconds since the first present, and the
+// moment of the game shown.
 void write_frame_times() {
     if (sdl::options.frame_times.empty() || g_presented.empty()) return;
     std::FILE* f = open_file(sdl::options.frame_times, "wb");
     const double per_us = double(SDL_GetPerformanceFrequency()) / 1e6;
     bool ok = f != nullptr;
-    for (uint64_t t : g_presented)
-        ok = ok && std::fprintf(f, "%.0f\n", double(t - g_presented.front()) / per_us) > 0;
+    for (const auto& [t, moment] : g_presented)
+        ok = ok && std::fprintf(f, "%.0f %.3f\n", double(t - g_presented.front().first) / per_us, moment) > 0;
     if (f && std::fclose(f) != 0) ok = false;
     if (!ok) std::fprintf(stderr, "vysadek: cannot write %s\n", sdl::options.frame_times.c_str());
     g_presented.clear();
@@ -184,6 +187,10 @@ void init(const Options& o) {
     }
     g_renderer = create_renderer(o.software);
     if (!g_renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
+    // SDL's software renderer says it waits for the refresh, and does not.
+    SDL_RendererInfo info;
+    sdl::vsync = SDL_GetRendererInfo(g_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_RenderSetLogicalSize(g_renderer, screen_w, screen_h);
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   screen_w, screen_h);
@@ -331,12 +338,19 @@ void display_flip() {
     Surface& s = back_surface();
     if (g_capture) g_front = s.px;
     if (!g_renderer) return;
-    SDL_UpdateTexture(g_texture, nullptr, s.px.data(), screen_w * 4);
+    if (sdl::smooth_flip()) return;  // the window's loop presents
+    sdl::present(s.px.data(), double(g_flips));
+}
+
+void sdl::present(const uint32_t* px, double moment) {
+    SDL_UpdateTexture(g_texture, nullptr, px, screen_w * 4);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
     SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    sdl::wait_for_refresh();
     SDL_RenderPresent(g_renderer);
-    if (!sdl::options.frame_times.empty()) g_presented.push_back(SDL_GetPerformanceCounter());
+    sdl::presented();
+    if (!sdl::options.frame_times.empty()) g_presented.emplace_back(SDL_GetPerformanceCounter(), moment);
     frame_shown();
 }
 

@@ -26,6 +26,32 @@ extern bool fullscreen;
 // game's pointer is, so the game's does not jump.
 void steer_pointer_by_steps(bool on);
 
+// window_sdl.cpp: shows the game's pixels (1024 x 768) in the window, at the
+// refresh, noting the time and the moment of the game it shows for
+// --frame-times (the number of the tick's flip, with the fraction of the way
+// from the one before in a frame between two ticks). Whether the renderer's
+// presents wait for the display's refresh.
+void present(const uint32_t* px, double moment);
+extern bool vsync;
+
+// smooth_sdl.cpp: smooth motion. A flip notes the tick's draws and leaves
+// the presenting to present_between_ticks (true) when smooth motion runs;
+// the window's loop calls that while it waits for the next tick (due at
+// next_due, milliseconds()): at the next refresh it shows the frame
+// between the last two ticks, after sleeping for it when it may wait (the
+// desktop; a page's animation frame is the refresh). Where presents do not
+// wait for the refresh (Xvfb, the software renderer), one is simulated:
+// --refresh's, else the display's, else 60 Hz; wait_for_refresh sleeps
+// until it before a present (with --refresh in exact frames too).
+bool smooth_running();
+bool smooth_flip();
+void present_between_ticks(uint64_t next_due, bool may_wait);
+bool simulated_refresh();
+double refresh_period_ms();
+void wait_for_refresh();
+void presented();
+double precise_ms();  // milliseconds() with its fraction
+
 // events_sdl.cpp: the game's input queue, fed as a player's input would be.
 void push_key(int vk, bool down);
 void push_button(int button, bool down);

@@ -71,7 +71,10 @@ const char* const usage_text =
     "                        the longest) in the menu, in play, entering each level\n"
     "                        and, in the source folder, in every tests/replays/ run\n"
     "  --frame-times FILE    in a window: write when each frame reached the screen\n"
-    "                        (microseconds, one a line), to measure its pacing\n"
+    "                        (microseconds and the moment of the game shown, in\n"
+    "                        ticks, one frame a line), to measure its pacing\n"
+    "  --refresh HZ          in a window whose presents do not wait for the\n"
+    "                        display (Xvfb): present as a HZ display would\n"
     "\n"
     "input scripts: one event per line, delivered before tick T runs (T from 1\n"
     "to 1800000, ten hours of play at 50 ticks a second, in order):\n"
@@ -201,6 +204,9 @@ int main(int argc, char** argv) {
                 bench = true;
             } else if (a == "--frame-times") {
                 po.frame_times = value();
+            } else if (a == "--refresh") {
+                if (!parse_int(value(), 1, 1000, n)) return usage("--refresh takes 1 to 1000 (Hz)");
+                po.refresh = int(n);
             } else {
                 return usage("unknown option '" + a + "'");
             }

@@ -1,10 +1,10 @@
 // The player's settings in force and their screen: the levels of the music
-// and the sound effects, window or full screen, the picture's scaling, the
-// language, the key of each action, the default settings. Reached from the main menu (its own
-// control, or F2) and from the pause (F2; a game pad's B). None of it is a
-// rule of the game: the screen keeps its state here, outside the game
-// record, and only the key lock is set when it closes, as every other screen
-// sets it.
+// and the sound effects, window or full screen, the picture's scaling,
+// exact frames or smooth motion, the language, the key of each action, the
+// default settings. Reached from the main menu (its own control, or F2) and
+// from the pause (F2; a game pad's B). None of it is a rule of the game: the
+// screen keeps its state here, outside the game record, and only the key
+// lock is set when it closes, as every other screen sets it.
 //
 // The settings here are the file's: their language is the one the player
 // chose ("" for the desktop's), which --lang may override for a run. The
@@ -46,7 +46,7 @@ std::string g_path;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
-enum Row { Music, Effects, Window, Scaling, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
+enum Row { Music, Effects, Window, Scaling, Motion, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
 
 struct Screen {
     bool shown = false;
@@ -77,7 +77,7 @@ const char* const action_labels[plat::action_count] = {
 constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 964, row_h = 32;
 constexpr int keys_caption_y = 278;
 int row_y(int row) {
-    if (row <= Language) return 100 + row * 34;
+    if (row <= Language) return 100 + row * 30;
     if (row <= LastKey) return 320 + (row - FirstKey) * row_h;
     return row == Defaults ? 622 : 660;
 }
@@ -175,6 +175,11 @@ void step_scaling(int direction) {
     plat::set_scaling(g_settings.whole_scaling, g_settings.sharp_pixels);
 }
 
+void toggle_motion() {
+    g_settings.smooth_motion = !g_settings.smooth_motion;
+    plat::set_smooth_motion(g_settings.smooth_motion);
+}
+
 // The next language of the game data, or the one before; the file keeps it.
 void step_language(int direction) {
     const std::vector<std::string> all = plat::languages();
@@ -209,6 +214,7 @@ void reset_to_defaults() {
     plat::set_effects_level(g_settings.effects_volume);
     if (plat::fullscreen() != g_settings.fullscreen) plat::set_fullscreen(g_settings.fullscreen);
     plat::set_scaling(g_settings.whole_scaling, g_settings.sharp_pixels);
+    plat::set_smooth_motion(g_settings.smooth_motion);
     apply_bindings();
 }
 
@@ -241,6 +247,8 @@ void activate(int row, int x) {
         toggle_window();
     } else if (row == Scaling) {
         step_scaling(+1);
+    } else if (row == Motion) {
+        toggle_motion();
     } else if (row == Language) {
         step_language(+1);
     } else if (row <= LastKey) {
@@ -332,6 +340,7 @@ void settings_start(const plat::Settings& s, const std::string& path) {
     plat::set_music_level(s.music_volume);
     plat::set_effects_level(s.effects_volume);
     plat::set_scaling(s.whole_scaling, s.sharp_pixels);
+    plat::set_smooth_motion(s.smooth_motion);
     apply_bindings();
 }
 
@@ -399,6 +408,7 @@ void draw_settings() {
             if (g_screen.row == Music || g_screen.row == Effects) step_level(g_screen.row, d == NavRight ? 1 : -1);
             else if (g_screen.row == Window) toggle_window();
             else if (g_screen.row == Scaling) step_scaling(d == NavRight ? 1 : -1);
+            else if (g_screen.row == Motion) toggle_motion();
             else if (g_screen.row == Language) step_language(d == NavRight ? 1 : -1);
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
@@ -423,6 +433,8 @@ void draw_settings() {
                                             N_("celé násobky, hladce"), N_("celé násobky, ostře")};
     draw_text(value_x, row_y(Scaling),
               tr(scalings[(g_settings.whole_scaling ? 2 : 0) + (g_settings.sharp_pixels ? 1 : 0)]), 18, yellow);
+    draw_text(label_x, row_y(Motion), tr("Pohyb"), 18, khaki);
+    draw_text(value_x, row_y(Motion), g_settings.smooth_motion ? tr("plynulý") : tr("přesné snímky"), 18, yellow);
     draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
     draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
     draw_text(label_x - 40, keys_caption_y, tr("Klávesy"), 22, yellow);

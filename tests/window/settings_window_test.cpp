@@ -109,7 +109,7 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     type("down");
     type("left");
     type("left");
-    for (int i = 0; i < 6; ++i) type("down");  // the window, the scaling, the language, walking left and right, the jump
+    for (int i = 0; i < 7; ++i) type("down");  // the window, the scaling, the motion, the language, walking left and right, the jump
     type("enter");
     type("j");
     type("esc");
