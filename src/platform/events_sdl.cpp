@@ -170,6 +170,7 @@ bool pump_events() {
                     break;
                 }
                 if (down && e.key.repeat) break;
+                if (down) note_device(Device::keyboard);
                 const int physical = physical_from_sdl(e.key.keysym);
                 if (physical < 0) break;
                 // A key taken for a binding: one the game names goes on as
@@ -185,6 +186,8 @@ bool pump_events() {
                 break;
             }
             case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger's, taken as a finger
+                if (e.motion.which != scripted_motion) note_device(Device::keyboard);
                 // In play the pointer is a virtual one driven by relative
                 // motion, so the game can move it and keep it off the edges
                 // on any desktop; a device that gives only positions (a
@@ -220,6 +223,8 @@ bool pump_events() {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) note_device(Device::keyboard);
                 InputEvent m;
                 m.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Press : InputEvent::Release;
                 pointer_position(m.x, m.y);
@@ -241,6 +246,7 @@ bool pump_events() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hold_sounds_for_focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     hold_sounds_for_focus(true);
+                    sdl::touch_let_go();
                     // Keys held when the focus goes would never see their release.
                     for (int vk = 0; vk < 256; ++vk)
                         if (key_held(vk)) sdl::push_key(vk, false);
@@ -254,6 +260,9 @@ bool pump_events() {
             case SDL_CONTROLLERAXISMOTION:
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED: sdl::pad_event(e); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: sdl::touch_event(e); break;
             default: break;
         }
     }

@@ -105,6 +105,7 @@ void sdl::pad_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) note_device(Device::pad);
             if (g_pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_pad)) == e.cbutton.which)
                 pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
