@@ -35,6 +35,13 @@ struct Settings {
     // with bars (true); smoothed (false) or sharp (true) where it is scaled.
     bool whole_scaling = false;
     bool sharp_pixels = false;
+    // The on-screen touch controls: their size in per cent of the usual
+    // (touch_size_min..touch_size_max), and how much of the picture shows
+    // through them, in per cent (0..touch_transparency_max).
+    static constexpr int touch_size_min = 60, touch_size_max = 160, touch_step = 20;
+    static constexpr int touch_transparency_max = 80, touch_transparency_step = 10;
+    int touch_size = 100;
+    int touch_transparency = 30;
     // The physical key (a key code of input.h) for each action.
     std::array<int, action_count> keys = default_keys();
     // A language's code ("cs", "en"), or empty: the desktop's language.

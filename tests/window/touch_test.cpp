@@ -120,13 +120,23 @@ protected:
 
 }  // namespace
 
-TEST_F(Touch, TapsGoThroughTheTitleAndTheMenuIntoAMission) {
+TEST_F(Touch, TapsGoThroughTheTitleTheMenuAndTheSettingsIntoAMission) {
     frames(2);
     tap(0.9f, 0.1f);  // anywhere on the title
     ASSERT_FALSE(game.title_screen);
     ASSERT_TRUE(game.in_menu);
     frames(21);  // the key lock
     EXPECT_FALSE(plat::touch_controls_shown()) << "the menu is tapped, it has no controls";
+
+    // The settings plate, then the controls' size one step up, then back.
+    tap(gx(726), gy(733));
+    ASSERT_TRUE(settings_shown());
+    tap(gx(560), gy(92 + 5 * 32 + 12));
+    EXPECT_EQ(current_settings().touch_size, 120);
+    tap(gx(200), gy(666 + 12));
+    ASSERT_FALSE(settings_shown());
+    ASSERT_TRUE(game.in_menu);
+    frames(21);
 
     // A tap on the first mission: its move reaches the menu a tick before
     // its press, so the menu picks what the tap is on.
