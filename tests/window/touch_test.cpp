@@ -350,11 +350,25 @@ TEST_F(Touch, TheControlsAreDrawnInTheWindowOnlyNeverIntoTheGamesFrame) {
             changed_in_picture += with[size_t(y) * size_t(w) + size_t(x)] != without[size_t(y) * size_t(w) + size_t(x)];
     EXPECT_EQ(changed_in_picture, 0u);
     if (const char* shots = std::getenv("VYSADEK_TOUCH_SHOTS")) {
-        // For a look: the window with the controls, as a PNG.
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(with.data()), w, h, 32, w * 4,
-                                                            SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(IMG_SavePNG(s, (std::string(shots) + "/window-play-1688x780.png").c_str()), 0);
-        SDL_FreeSurface(s);
+        // For a look: the window with the controls, as PNG files, in play on
+        // a phone's shape, in the pause and the prompt, and in a desktop's
+        // window.
+        const auto save = [&](const std::string& name) {
+            plat::display_flip();
+            int sw = 0, sh = 0;
+            std::vector<uint32_t> px = plat::window_picture(sw, sh);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), sw, sh, 32, sw * 4, SDL_PIXELFORMAT_RGB888);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(IMG_SavePNG(s, (std::string(shots) + "/" + name + ".png").c_str()), 0);
+            SDL_FreeSurface(s);
+        };
+        save("window-play-1688x780");
+        plat::touch_tick(plat::TouchScreen::pause);
+        save("window-pause-1688x780");
+        plat::touch_tick(plat::TouchScreen::prompt);
+        save("window-prompt-1688x780");
+        plat::touch_tick(plat::TouchScreen::play);
+        plat::resize_window(1280, 720);
+        save("window-play-1280x720");
     }
 }
