@@ -163,7 +163,7 @@ struct Finger {
     bool pressed = false;    // the picture's press went out
     bool lifted = false;     // up, its release waiting for the next tick
     float x = 0, y = 0;      // where it is, output pixels
-    float slide = 0;         // on fire: the vertical sliding not yet turned into aim
+    float slide = 0;         // the vertical sliding not yet turned into aim
 };
 std::vector<Finger> g_fingers;
 int g_held[control_count] = {};
@@ -263,8 +263,12 @@ void finger_motion(const Frame& fr, SDL_FingerID id, float x, float y) {
     if (f->picture) {
         int gx = 0, gy = 0;
         if (g_screen == TouchScreen::play) {
-            // In play the pointer aims by its steps, as a mouse's do.
-            if (std::abs(dy / fr.scale) >= 1) sdl::move_pointer_by(0, int(dy / fr.scale));
+            // In play the pointer aims by its steps, as a mouse's do, in
+            // whole game pixels (the rest waits for the next motion).
+            f->slide += dy / fr.scale;
+            const int step = int(f->slide);
+            if (step != 0) sdl::move_pointer_by(0, step);
+            f->slide -= float(step);
         } else if (in_picture(fr, x, y, gx, gy)) {
             point_at(gx, gy);
         }

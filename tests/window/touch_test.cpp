@@ -250,6 +250,15 @@ TEST_F(Touch, ATouchOnAControlIsNoClickInThePictureAndATapBesideOneIs) {
     EXPECT_EQ(tick_on(S::play), "press left");
     EXPECT_EQ(tick_on(S::play), "release left");
     EXPECT_EQ(tick_on(S::play), "");
+    // Dragged in play, the finger aims by its steps, slow ones added up
+    // into whole pixels.
+    finger(SDL_FINGERDOWN, 5, gx(400), gy(250));
+    EXPECT_EQ(tick_on(S::play), "move 400 250");
+    EXPECT_EQ(tick_on(S::play), "press left");
+    for (int i = 1; i <= 3; ++i) finger(SDL_FINGERMOTION, 5, gx(400), (250.5f + 0.5f * float(i)) / plat::screen_h);
+    EXPECT_EQ(tick_on(S::play), "move 400 251");
+    finger(SDL_FINGERUP, 5, gx(400), gy(252));
+    EXPECT_EQ(tick_on(S::play), "release left");
     // The prompt and the pause take no taps in the picture; a phone's bar
     // beside the picture, off the controls, takes none either.
     finger(SDL_FINGERDOWN, 3, gx(400), gy(250));
