@@ -11,6 +11,8 @@
 // OUT/title-window.png    the page's canvas showing the title picture
 // OUT/window.png          the page with the game in play (a look for people)
 // OUT/phone-landscape.png the page on a phone on its side, played by touch
+// OUT/phone-upright.png   ... held upright, asked to turn
+// OUT/touch-desktop.png   a desktop-sized page on a touch screen, in play
 // The checks of the page itself (the progress across a reload, the window's
 // input, the sound after the first gesture, a browser that lacks WebAssembly
 // or WebGL) are made here, on the test page at URL, which takes the runner's
@@ -484,7 +486,36 @@ async function touchChecks(browser, log) {
   const said = await tall.isVisible('#turn') ? await tall.textContent('#turn') : '';
   if (said.includes('na šířku')) ok(`a phone held upright is asked to turn: "${said}"`);
   else fail(`a phone held upright is told "${said}"`);
+  await tall.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 60000 }).catch(() => {});
+  await tall.screenshot({ path: path.join(out, 'phone-upright.png') });
   await upright.close();
+
+  // A desktop's page on a touch screen: in play after the first touch the
+  // controls show, beside the picture where the bars are wide enough
+  // (OUT/touch-desktop.png, a look for people).
+  const wide = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'cs-CZ', hasTouch: true });
+  await watchPolicy(wide);
+  listen(wide, log);
+  const desk = await wide.newPage();
+  try {
+    await desk.goto(url(['--input', '/replays/title-to-play.txt', '--trace', '/desk.jsonl', '--trace-vars',
+                         'in_menu,loading_frames'], ['replays/title-to-play.txt']));
+    for (const end = Date.now() + 30000; ; await desk.waitForTimeout(100)) {
+      const x = await lastTick(desk, '/desk.jsonl');
+      if (x && !x.in_menu && x.loading_frames === 0) break;
+      if (Date.now() > end) throw new Error('the desktop page did not reach play');
+    }
+    const cdp = await wide.newCDPSession(desk);
+    const box = await (await desk.$('#canvas')).boundingBox();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + 4, y: box.y + box.height / 2, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await desk.waitForTimeout(300);
+    await desk.screenshot({ path: path.join(out, 'touch-desktop.png') });
+    ok('a desktop-sized page on a touch screen was saved with its controls (touch-desktop.png)');
+  } catch (e) {
+    fail(e.message);
+  }
+  await wide.close();
 }
 
 // ---- the page players get obeys no link. A player has reached mission 4
