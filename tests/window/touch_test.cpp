@@ -18,12 +18,16 @@
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/input.h"
+#include "platform/journal.h"
 #include "platform/probes.h"
 #include "platform/progress.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/touch.h"
+#include "platform/sound.h"
 #include "shell/runner.h"
+#include "shell/script.h"
+#include "shell/trace.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -379,5 +383,83 @@ TEST_F(Touch, TheControlsAreDrawnInTheWindowOnlyNeverIntoTheGamesFrame) {
         plat::touch_tick(plat::TouchScreen::play);
         plat::resize_window(1280, 720);
         save("window-play-1280x720");
+    }
+}
+
+// Level 1's replay played with the fingers alone, on a phone's shape: each
+// key of walking a finger on its arrow, each click a finger on fire. The
+// game goes as the replay does, tick for tick: every traced variable and
+// every picture, text and sound of every tick the same.
+TEST_F(Touch, LevelOnePlayedByTouchAloneIsItsReplayTickForTick) {
+    const std::string file = std::string(VYSADEK_SOURCE_DIR) + "/tests/replays/level1.txt";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    plat::stop_audio();  // the music's end by the game's clock in both runs, as headless
+    const fs::path base = fs::temp_directory_path() / ("vysadek-touch-level1-" + std::to_string(::getpid()));
+    RunOptions o;
+    o.level = 1;
+    o.ticks = 880;
+    o.trace_events = true;
+    o.trace_vars = {"level", "section", "soldier_x", "soldier_y", "world_x", "world_y", "health", "soldier_dead",
+                    "weapon", "weapons_owned", "ammo_shotgun", "aim", "facing", "trigger_held"};
+    const auto read = [](const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+
+    // The replay, as a headless run plays it.
+    RunOptions headless = o;
+    headless.input = parse_input_script(text, file);
+    headless.trace_file = (base.string() + "-keys.jsonl");
+    plat::progress_in_memory("1\r\n", "the test's progress");
+    game = Game{};
+    create();
+    init();
+    ASSERT_EQ(run_headless(headless), 0);
+
+    // The same by touch, in the window, as its runner runs a tick.
+    plat::journal().enabled = false;  // as at a run's start, until its trace opens
+    plat::journal().events.clear();
+    plat::progress_in_memory("1\r\n", "the test's progress");
+    game = Game{};
+    create();
+    init();
+    plat::resize_window(1688, 780);
+    RunOptions touched = o;
+    touched.trace_file = base.string() + "-touch.jsonl";
+    start_level_directly(1);
+    Tracer trace(touched);
+    ASSERT_TRUE(trace.open());
+    plat::touch_tick(touch_screen_now());
+    const std::vector<ScriptEvent> events = parse_input_script(text, file);
+    size_t next = 0;
+    for (int tick = 1; tick <= 880; ++tick) {
+        for (; next < events.size() && events[next].tick == tick; ++next) {
+            const ScriptEvent& e = events[next];
+            C c = C::count;
+            if (e.kind == ScriptEvent::Key && e.vk == plat::VK_LEFT) c = C::walk_left;
+            if (e.kind == ScriptEvent::Key && e.vk == plat::VK_RIGHT) c = C::walk_right;
+            if ((e.kind == ScriptEvent::Press || e.kind == ScriptEvent::Release) && e.button == 0) c = C::fire;
+            ASSERT_NE(c, C::count) << "no touch for: " << format_script_event(e);
+            const bool down = e.kind == ScriptEvent::Key ? e.down : e.kind == ScriptEvent::Press;
+            float x = 0, y = 0;
+            place_of(c, x, y);
+            finger(down ? SDL_FINGERDOWN : SDL_FINGERUP, SDL_FingerID(10 + int(c)), x, y);
+        }
+        frame();
+        if (tick == 1) after_first_tick(1);
+        plat::advance_silent_time(20);
+        trace.tick_done(tick);
+    }
+    ASSERT_TRUE(trace.close());
+    EXPECT_EQ(game.level, 2);
+    const std::string keys = read(headless.trace_file), touch = read(touched.trace_file);
+    EXPECT_GT(keys.size(), 10000u);
+    EXPECT_TRUE(keys == touch) << "the runs part at tick "
+                               << std::count(keys.begin(), keys.begin() + std::distance(keys.begin(),
+                                                 std::mismatch(keys.begin(), keys.end(), touch.begin(), touch.end()).first), '\n') + 1;
+    if (!HasFailure()) {
+        fs::remove(headless.trace_file);
+        fs::remove(touched.trace_file);
     }
 }
