@@ -86,6 +86,8 @@ void walk_settings(const std::vector<std::string>& keys, std::set<std::string>& 
     type(plat::VK_RIGHT, into);
     type(plat::VK_RIGHT, into);
     type(plat::VK_DOWN, into);  // the language (left as it is)
+    type(plat::VK_DOWN, into);  // the touch controls' size and transparency
+    type(plat::VK_DOWN, into);
     type(plat::VK_DOWN, into);  // the first key's row
     type(plat::VK_RETURN, into);
     collect_ticks(40, into);  // the prompt blinks

@@ -106,7 +106,7 @@ std::vector<std::string> waiting_tick() {
         release_key(vk);
         tick();
     };
-    for (int i = 0; i < 6; ++i) type(plat::VK_DOWN);  // past the levels, the window, the scaling, the motion, the language
+    for (int i = 0; i < 8; ++i) type(plat::VK_DOWN);  // past the levels, the window, the scaling, the motion, the language, the touch controls
     type(plat::VK_RETURN);
     auto ev = tick_events();
     type(plat::VK_ESCAPE);  // keeps the key

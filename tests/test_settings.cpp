@@ -95,6 +95,16 @@ TEST(Settings, EveryEntryThatCannotBeUsedKeepsItsDefaultWithOneWarningNamingTheL
          {"f:1: scaling takes fill or whole", "f:2: pixels takes smooth or sharp",
           "f:3: motion takes exact or smooth"}},
         {"out of range", "music = 101\neffects = -5\nmusic = 99999\n", S{}, {"f:1:", "f:2:", "f:3:"}},
+        {"the touch controls at their ends", "touch_size = 60\ntouch_transparency = 0\n",
+         with([](S& s) {
+             s.touch_size = 60;
+             s.touch_transparency = 0;
+         }),
+         {}},
+        {"the touch controls past their ends",
+         "touch_size = 59\ntouch_size = 161\ntouch_transparency = 81\ntouch_transparency = -1\n", S{},
+         {"f:1: touch_size takes 60 to 160", "f:2: touch_size", "f:3: touch_transparency takes 0 to 80",
+          "f:4: touch_transparency"}},
         {"a line without '='", "music 50\neffects = 20\n", with([](S& s) { s.effects_volume = 20; }),
          {"f:1: 'music 50' is not an entry"}},
         {"unknown entries", "colour = blue\nkey_fire = x\nmusic = 10\n", with([](S& s) { s.music_volume = 10; }),
@@ -243,6 +253,8 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     s.whole_scaling = true;
     s.sharp_pixels = true;
     s.smooth_motion = true;
+    s.touch_size = 160;
+    s.touch_transparency = 80;
     s.language = "en";
     s.keys[plat::WalkLeft] = key("a");
     s.keys[plat::WalkRight] = key("d");
@@ -270,7 +282,7 @@ TEST(Settings, AnyFileReadWritesOutAndReadsBackTheSame) {
         "language = en", "language = xx", "key_left = j", "key_left = right", "key_right = left",
         "key_right = j", "key_jump = up", "key_jump = left", "key_jump = esc", "key_weapon1 = 2",
         "key_weapon2 = 1", "key_weapon3 = 3", "key_weapon5 = kp5", "key_pause = 1", "key_pause = p",
-        "key_pause = nothing", "colour = red", "no entry", "# comment", "", "=", " = 5",
+        "key_pause = nothing", "touch_size = 140", "touch_size = 20", "touch_transparency = 50", "colour = red", "no entry", "# comment", "", "=", " = 5",
     };
     std::mt19937 rng(20261215);
     for (int round = 0; round < 3000; ++round) {
@@ -446,7 +458,13 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
         tick();
     }
     EXPECT_EQ(current_settings().effects_volume, 70);
-    for (int i = 0; i < 7; ++i) type(plat::VK_DOWN);  // window, scaling, motion, language, left, right, jump
+    for (int i = 0; i < 5; ++i) type(plat::VK_DOWN);  // window, scaling, motion, language, the touch controls' size
+    type(plat::VK_RIGHT);
+    type(plat::VK_DOWN);  // their transparency, down to nothing and no further
+    for (int i = 0; i < 4; ++i) type(plat::VK_LEFT);
+    EXPECT_EQ(current_settings().touch_size, 120);
+    EXPECT_EQ(current_settings().touch_transparency, 0);
+    for (int i = 0; i < 3; ++i) type(plat::VK_DOWN);  // left, right, jump
     type(plat::VK_RETURN);
     type(plat::vk_letter('j'));  // the key taken for the jump
     EXPECT_EQ(current_settings().keys[plat::Jump], key("j"));
@@ -472,12 +490,17 @@ TEST(Settings, TheScreenChangesTheLevelsAndAKeyAndKeepsThemInTheFile) {
     tick();
     release_all();
     ASSERT_TRUE(settings_shown());
-    click_at(540 + 36 + 2 * 26 + 5, 125);  // the third slot
+    click_at(540 + 36 + 2 * 26 + 5, 100);  // the third slot
     EXPECT_EQ(current_settings().music_volume, 30);
-    click_at(200, 625);
+    for (int size : {140, 160, 60}) {  // a click on the size goes round
+        click_at(560, 275);
+        EXPECT_EQ(current_settings().touch_size, size);
+    }
+    click_at(200, 640);
     EXPECT_EQ(current_settings().keys, plat::Settings::default_keys());
     EXPECT_EQ(current_settings().effects_volume, 100);
-    click_at(200, 665);  // Zpět
+    EXPECT_EQ(current_settings().touch_size, 100);
+    click_at(200, 680);  // Zpět
     EXPECT_FALSE(settings_shown());
     EXPECT_EQ(plat::read_settings_file(path, warnings), plat::Settings{});
     settings_start(plat::Settings{}, "");

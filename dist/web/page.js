@@ -33,10 +33,16 @@
     ended: tr('Hra skončila. Novou hru začne nové načtení stránky.'),
     crashed: (what) => tr('Hra spadla: %s').replace('%s', what),
     noProgram: tr('Program hry (vysadek.js) nelze načíst.'),
+    turn: tr('Otočte telefon na šířku: hra je širší než vyšší.'),
   };
   document.documentElement.lang = language;
   document.getElementById('full').textContent = T.full;
   document.getElementById('help').textContent = T.help;
+  document.getElementById('turn').textContent = T.turn;
+  // The full-screen button only where the browser can go full screen (not
+  // an iPhone's Safari, for one).
+  const screenEl = document.getElementById('screen');
+  if (!(screenEl.requestFullscreen || screenEl.webkitRequestFullscreen)) document.getElementById('full').hidden = true;
   say(T.loading);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 

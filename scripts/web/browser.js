@@ -10,6 +10,9 @@
 // OUT/title.png           the title picture, saved by the page's game
 // OUT/title-window.png    the page's canvas showing the title picture
 // OUT/window.png          the page with the game in play (a look for people)
+// OUT/phone-landscape.png the page on a phone on its side, played by touch
+// OUT/phone-upright.png   ... held upright, asked to turn
+// OUT/touch-desktop.png   a desktop-sized page on a touch screen, in play
 // The checks of the page itself (the progress across a reload, the window's
 // input, the sound after the first gesture, a browser that lacks WebAssembly
 // or WebGL) are made here, on the test page at URL, which takes the runner's
@@ -17,7 +20,8 @@
 // $VYSADEK_WEB_HOSTED, is visited by hostile addresses (another site, at
 // $VYSADEK_WEB_OTHER, lets any page read its files): it must obey none.
 // Every page's breaches of its Content-Security-Policy are counted: none may
-// be. VYSADEK_WEB_ONLY=hosted makes the hosted page's checks alone.
+// be. VYSADEK_WEB_ONLY=hosted makes the hosted page's checks alone,
+// VYSADEK_WEB_ONLY=touch the phone's.
 // Prints one line per check; exits 1 when one failed.
 'use strict';
 const fs = require('fs');
@@ -87,6 +91,14 @@ async function until(page, file, what, test) {
   }
 }
 
+// Where the game's 1024 x 768 picture lies on a canvas: as large as fits,
+// in the middle, with bars (the renderer's own scaling).
+const pictureIn = (box) => {
+  const s = Math.min(box.width / 1024, box.height / 768);
+  return { x: box.x + (box.width - 1024 * s) / 2, y: box.y + (box.height - 768 * s) / 2,
+           width: 1024 * s, height: 768 * s };
+};
+
 // Each page of a context writes its console into log.
 function listen(context, log) {
   context.on('page', (p) => {
@@ -143,13 +155,13 @@ async function testPageChecks(browser, log) {
     let t = await until(page, '/window.jsonl', 'the first tick', () => true);
     if (t.levels_open === 2) ok('the progress survived the reload (mission 2 open)');
     else fail(`after the reload levels_open is ${t.levels_open}, not 2`);
-    // The title picture as the page shows it: the canvas is 1024 x 768 in
-    // this page, so the browser draws the game's picture unscaled.
-    await page.locator('#canvas').screenshot({ path: path.join(out, 'title-window.png') });
+    // The title picture as the page shows it: the canvas is 1024 x 784 in
+    // this page, so the game's picture is drawn unscaled between two bars.
+    const canvas = await page.$('#canvas');
+    const box = pictureIn(await canvas.boundingBox());
+    await page.screenshot({ path: path.join(out, 'title-window.png'), clip: box });
 
     // ---- in the window: a key leaves the title, the mouse picks mission 1
-    const canvas = await page.$('#canvas');
-    const box = await canvas.boundingBox();
     if (!t.title_screen) fail('the window run did not start on the title picture');
     await page.mouse.move(box.x + 5, box.y + 5);
     await page.keyboard.press('Escape');
@@ -191,7 +203,9 @@ async function testPageChecks(browser, log) {
     // the aim has moved or the canvas's top is reached: on a machine under
     // heavy load the aim was once seen not to follow at all, and a check
     // that waits for ever says nothing.)
-    const aimBefore = (await lastTick(page, '/window.jsonl')).last_mouse_y;
+    // (From where the click's own move put it: on a busy machine the trace
+    // may not have shown that move yet.)
+    const aimBefore = (await until(page, '/window.jsonl', "the click's move", (x) => x.last_mouse_y > 0)).last_mouse_y;
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 120, { steps: 6 });
     t = null;
     for (let i = 1; !t && i <= 16; i++) {
@@ -337,6 +351,173 @@ async function testPageChecks(browser, log) {
   await context.close();
 }
 
+// ---- a phone on its side, played by touch (Chromium's touch emulation,
+// several touch points at once through the DevTools protocol): a tap leaves
+// the title and starts the sound, a tap picks mission 1; in level 1 one
+// finger walks while another fires and, sliding, aims; the on-screen
+// controls sit in the bars beside the picture, go at a key and come back at
+// the next touch; the pause and the quit prompt are answered by touch.
+// The page is saved as OUT/phone-landscape.png (a look for people).
+async function touchChecks(browser, log) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, locale: 'cs-CZ',
+                                             hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  await watchPolicy(context);
+  listen(context, log);
+  const page = await context.newPage();
+  try {
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })) });
+    const tap = async ([x, y]) => {
+      await touch('touchStart', [[x, y, 1]]);
+      await page.waitForTimeout(80);
+      await touch('touchEnd', []);
+    };
+    const vars = 'title_screen,in_menu,level,loading_frames,soldier_x,world_x,ammo_shotgun,aim,quit_prompt,paused';
+    await page.goto(url(['--trace', '/touch.jsonl', '--trace-vars', vars]));
+    const within = async (what, test, ms = 20000) => {
+      for (const end = Date.now() + ms; Date.now() < end; await page.waitForTimeout(100)) {
+        const t = await lastTick(page, '/touch.jsonl');
+        if (t && test(t)) return t;
+      }
+      throw new Error('by touch, no ' + what + ' within ' + ms / 1000 + ' s');
+    };
+    let t = await within('first tick', () => true);
+    const cbox = await (await page.$('#canvas')).boundingBox();
+    const pic = pictureIn(cbox);
+    const inPicture = (x, y) => [pic.x + x * pic.width / 1024, pic.y + y * pic.height / 768];
+    if (pic.x - cbox.x > 150) ok(`on a phone on its side the picture leaves bars of ${Math.round(pic.x - cbox.x)} px beside it`);
+    else fail(`the picture leaves bars of only ${pic.x - cbox.x} px in a page 844 px wide`);
+    // The controls' places, as the game lays them out (src/platform/touch_sdl.cpp,
+    // layout) in the canvas's pixels, the size at 100 %.
+    const ratio = await page.evaluate(() => Module.canvas.width) / cbox.width;
+    const W = cbox.width * ratio, H = cbox.height * ratio;
+    const d = Math.min(Math.min(Math.max(Math.min(W, H) * 0.14, 40), 160), H / 3.8);
+    const m = 0.3 * d, gap = 0.25 * d, fireR = 0.55 * d, bar = (pic.x - cbox.x) * ratio;
+    const lx = bar >= 2.25 * d + 2 * m ? (bar - 2.25 * d) / 2 : m;
+    const rx = bar >= 2.35 * d + 2 * m ? W - (bar - 2.35 * d) / 2 : W - m;
+    const at = (x, y) => [cbox.x + x / ratio, cbox.y + y / ratio];
+    const walkRight = at(lx + 1.5 * d + gap, H - m - 0.5 * d), fire = at(rx - fireR, H - m - fireR);
+    const escape = at(lx + 0.5 * d, m + 0.4 * d), pause = at(lx + 1.5 * d + gap, m + 0.4 * d);
+
+    if (!t.title_screen) throw new Error('the page did not start on the title picture');
+    await tap(inPicture(512, 384));
+    t = await within('menu after a tap on the title', (x) => !x.title_screen && x.in_menu);
+    ok('a tap left the title picture for the menu');
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext
+                                            ? Module.SDL2.audioContext.state : 'none');
+    if (audio === 'running') ok('the sound runs after the first touch');
+    else fail(`after the first touch the sound is ${audio}, not running`);
+    await page.waitForTimeout(500);
+    await tap(inPicture(115, 160));
+    t = await within('mission chosen by a tap', (x) => !x.in_menu);
+    t = await within('play of level 1', (x) => !x.in_menu && x.loading_frames === 0);
+    if (t.level === 1) ok('a tap in the menu chose mission 1, and level 1 is played');
+    else fail(`a tap in the menu led to level ${t.level}`);
+
+    // Two fingers: walking right, then fire held as well, then slid up.
+    await page.waitForTimeout(800);  // the shotgun is ready a while into the level
+    const before = await lastTick(page, '/touch.jsonl');
+    await touch('touchStart', [[...walkRight, 1]]);
+    await page.waitForTimeout(600);
+    await touch('touchStart', [[...walkRight, 1], [...fire, 2]]);
+    await page.waitForTimeout(400);
+    const aimBefore = (await lastTick(page, '/touch.jsonl')).aim;
+    for (let i = 1; i <= 6; i++) {
+      await touch('touchMove', [[...walkRight, 1], [fire[0], fire[1] - 6 * i, 2]]);
+      await page.waitForTimeout(30);
+    }
+    await page.waitForTimeout(300);
+    const held = await lastTick(page, '/touch.jsonl');
+    await page.screenshot({ path: path.join(out, 'phone-landscape.png') });
+    await touch('touchEnd', []);
+    const walked = held.soldier_x !== before.soldier_x || held.world_x !== before.world_x;
+    if (walked && held.ammo_shotgun < before.ammo_shotgun && held.aim < aimBefore)
+      ok(`two fingers walked and fired at once, the second aiming as it slid (x ${before.soldier_x} -> ` +
+         `${held.soldier_x}, shells ${before.ammo_shotgun} -> ${held.ammo_shotgun}, aim ${aimBefore} -> ${held.aim})`);
+    else fail(`two fingers: x ${before.soldier_x} -> ${held.soldier_x}, world ${before.world_x} -> ` +
+              `${held.world_x}, shells ${before.ammo_shotgun} -> ${held.ammo_shotgun}, aim ${aimBefore} -> ${held.aim}`);
+
+    // The controls are in the right bar; a key sends them away, a touch in
+    // the bar (on no control) brings them back.
+    const rightBar = { x: Math.ceil(pic.x + pic.width) + 2, y: cbox.y,
+                       width: Math.floor(cbox.x + cbox.width - pic.x - pic.width) - 4, height: cbox.height };
+    const shown = await page.screenshot({ clip: rightBar });
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForTimeout(300);
+    const hidden = await page.screenshot({ clip: rightBar });
+    const blank = await context.newPage();
+    await blank.setContent('<meta name="viewport" content="width=device-width, initial-scale=1">' +
+                           '<body style="margin:0;background:#000"></body>');
+    const black = hidden.equals(await blank.screenshot({ clip: rightBar }));
+    await blank.close();
+    await tap(at(W - 4, H / 2));
+    await page.waitForTimeout(300);
+    const back = await page.screenshot({ clip: rightBar });
+    if (!shown.equals(hidden) && black && back.equals(shown)) ok('the controls went at a key and came back at the next touch');
+    else fail(`the controls at a key: ${shown.equals(hidden) ? 'stayed' : black ? 'went' : 'went, leaving something'}; ` +
+              `at a touch: ${back.equals(shown) ? 'came back' : 'did not come back as they were'}`);
+
+    // The pause and back by touch; ESC, then yes, back to the menu.
+    await tap(pause);
+    await within('pause by touch', (x) => x.paused);
+    await page.waitForTimeout(500);
+    await tap(pause);  // carry on sits where the pause was
+    await within('end of the pause by touch', (x) => !x.paused);
+    await page.waitForTimeout(500);
+    await tap(escape);
+    await within('quit prompt by touch', (x) => x.quit_prompt);
+    await page.waitForTimeout(500);
+    await tap(fire);  // yes sits where fire was
+    await within('menu after yes by touch', (x) => x.in_menu && !x.quit_prompt);
+    ok('the pause, and ESC with yes in the quit prompt, answered by touch');
+    if (await page.isVisible('#turn')) fail('a phone on its side is asked to turn');
+  } catch (e) {
+    fail(e.message);
+  }
+  await context.close();
+  // Held upright, the phone is asked to turn.
+  const upright = await browser.newContext({ viewport: { width: 390, height: 844 }, locale: 'cs-CZ',
+                                             hasTouch: true, isMobile: true });
+  await watchPolicy(upright);
+  listen(upright, log);
+  const tall = await upright.newPage();
+  await tall.goto(url([]));
+  const said = await tall.isVisible('#turn') ? await tall.textContent('#turn') : '';
+  if (said.includes('na šířku')) ok(`a phone held upright is asked to turn: "${said}"`);
+  else fail(`a phone held upright is told "${said}"`);
+  await tall.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 60000 }).catch(() => {});
+  await tall.screenshot({ path: path.join(out, 'phone-upright.png') });
+  await upright.close();
+
+  // A desktop's page on a touch screen: in play after the first touch the
+  // controls show, beside the picture where the bars are wide enough
+  // (OUT/touch-desktop.png, a look for people).
+  const wide = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'cs-CZ', hasTouch: true });
+  await watchPolicy(wide);
+  listen(wide, log);
+  const desk = await wide.newPage();
+  try {
+    await desk.goto(url(['--input', '/replays/title-to-play.txt', '--trace', '/desk.jsonl', '--trace-vars',
+                         'in_menu,loading_frames'], ['replays/title-to-play.txt']));
+    for (const end = Date.now() + 30000; ; await desk.waitForTimeout(100)) {
+      const x = await lastTick(desk, '/desk.jsonl');
+      if (x && !x.in_menu && x.loading_frames === 0) break;
+      if (Date.now() > end) throw new Error('the desktop page did not reach play');
+    }
+    const cdp = await wide.newCDPSession(desk);
+    const box = await (await desk.$('#canvas')).boundingBox();
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: box.x + 4, y: box.y + box.height / 2, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await desk.waitForTimeout(300);
+    await desk.screenshot({ path: path.join(out, 'touch-desktop.png') });
+    ok('a desktop-sized page on a touch screen was saved with its controls (touch-desktop.png)');
+  } catch (e) {
+    fail(e.message);
+  }
+  await wide.close();
+}
+
 // ---- the page players get obeys no link. A player has reached mission 4
 // and keeps settings of their own; then links with hostile addresses are
 // followed, each of which the page once obeyed: options that would have
@@ -474,8 +655,10 @@ async function hostedChecks(browser, log) {
 (async () => {
   const browser = await launch();
   const log = [];
-  if (process.env.VYSADEK_WEB_ONLY !== 'hosted') await testPageChecks(browser, log);
-  await hostedChecks(browser, log);
+  const only = process.env.VYSADEK_WEB_ONLY;
+  if (!only) await testPageChecks(browser, log);
+  if (!only || only === 'touch') await touchChecks(browser, log);
+  if (only !== 'touch') await hostedChecks(browser, log);
   const bad = breaches(log);
   if (bad.length) fail(`the pages broke their Content-Security-Policy ${bad.length} time(s): ${bad.slice(0, 3).join(' | ')}`);
   else ok('no page broke its Content-Security-Policy');

@@ -212,8 +212,8 @@ TXT
   # What the screen shows when the file was read; said when one is missing.
   settings_shown() {
     local line=$1 missing=""
-    for text in '"Settings",80,34' '"30 %",882,97' '"70 %",882,131' '"window",540,168' '"English",540,236' \
-                '"K",540,576'; do
+    for text in '"Settings",80,34' '"30 %",882,83' '"70 %",882,113' '"window",540,146' '"English",540,236' \
+                '"K",540,600'; do
       grep -qF "[\"text\",$text]" <<<"$line" || missing+=" ${text%%,*}"
     done
     [ -z "$missing" ] && [ "$line" = "$expected" ] && return 0

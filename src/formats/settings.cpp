@@ -98,14 +98,14 @@ std::string quoted_for_terminal(const std::string& s) {
 
 namespace {
 
-bool parse_level(const std::string& v, int& out) {
+bool parse_level(const std::string& v, int& out, int highest = 100) {
     if (v.empty() || v.size() > 3) return false;
     int n = 0;
     for (char c : v) {
         if (c < '0' || c > '9') return false;
         n = n * 10 + (c - '0');
     }
-    if (n > 100) return false;
+    if (n > highest) return false;
     out = n;
     return true;
 }
@@ -158,7 +158,8 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
         for (int i = 0; i < action_count; ++i)
             if (key == actions[i].entry) action = i;
         if (action < 0 && key != "music" && key != "effects" && key != "fullscreen" && key != "language" &&
-            key != "scaling" && key != "pixels" && key != "motion") {
+            key != "scaling" && key != "pixels" && key != "motion" && key != "touch_size" &&
+            key != "touch_transparency") {
             warn("unknown entry " + q(key) + "; ignored");
             continue;
         }
@@ -174,6 +175,18 @@ Settings parse_settings(const std::string& text, const std::string& name, std::v
                 level = 100;
             }
             (key == "music" ? s.music_volume : s.effects_volume) = level;
+        } else if (key == "touch_size" || key == "touch_transparency") {
+            const bool size = key == "touch_size";
+            const int lo = size ? Settings::touch_size_min : 0,
+                      hi = size ? Settings::touch_size_max : Settings::touch_transparency_max,
+                      dflt = size ? Settings{}.touch_size : Settings{}.touch_transparency;
+            int level = 0;
+            if (!parse_level(value, level, hi) || level < lo) {
+                warn(key + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + " (per cent), not " +
+                     q(value) + "; " + std::to_string(dflt) + " is used");
+                level = dflt;
+            }
+            (size ? s.touch_size : s.touch_transparency) = level;
         } else if (key == "fullscreen" || key == "scaling" || key == "pixels" || key == "motion") {
             // Entries of two values, the first of them the default.
             struct TwoWay {
@@ -270,6 +283,8 @@ std::string format_settings(const Settings& s) {
     t += std::string("scaling = ") + (s.whole_scaling ? "whole" : "fill") + "\n";
     t += std::string("pixels = ") + (s.sharp_pixels ? "sharp" : "smooth") + "\n";
     t += std::string("motion = ") + (s.smooth_motion ? "smooth" : "exact") + "\n";
+    t += "touch_size = " + std::to_string(s.touch_size) + "\n";
+    t += "touch_transparency = " + std::to_string(s.touch_transparency) + "\n";
     if (!s.language.empty()) t += "language = " + s.language + "\n";  // none: the desktop's
     for (int i = 0; i < action_count; ++i) {
         const char* k = key_name(s.keys[i]);

@@ -39,6 +39,13 @@ struct Settings {
     // a window's frames at the display's refresh, the moving parts between
     // their places of two ticks).
     bool smooth_motion = false;
+    // The on-screen touch controls: their size in per cent of the usual
+    // (touch_size_min..touch_size_max), and how much of the picture shows
+    // through them, in per cent (0..touch_transparency_max).
+    static constexpr int touch_size_min = 60, touch_size_max = 160, touch_step = 20;
+    static constexpr int touch_transparency_max = 80, touch_transparency_step = 10;
+    int touch_size = 100;
+    int touch_transparency = 30;
     // The physical key (a key code of input.h) for each action.
     std::array<int, action_count> keys = default_keys();
     // A language's code ("cs", "en"), or empty: the desktop's language.

@@ -188,6 +188,7 @@ bool pump_events() {
                 break;
             }
             case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger's, taken as a finger
                 // In play the pointer is a virtual one driven by relative
                 // motion, so the game can move it and keep it off the edges
                 // on any desktop; a device that gives only positions (a
@@ -230,7 +231,8 @@ bool pump_events() {
             }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) note_device(Device::keyboard);
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) note_device(Device::keyboard);
                 InputEvent m;
                 m.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Press : InputEvent::Release;
                 pointer_position(m.x, m.y);
@@ -253,6 +255,7 @@ bool pump_events() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hold_sounds_for_focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     hold_sounds_for_focus(true);
+                    sdl::touch_let_go();
                     // Keys held when the focus goes would never see their release.
                     for (int vk = 0; vk < 256; ++vk)
                         if (key_held(vk)) sdl::push_key(vk, false);
@@ -266,6 +269,9 @@ bool pump_events() {
             case SDL_CONTROLLERAXISMOTION:
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED: sdl::pad_event(e); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: sdl::touch_event(e); break;
             default: break;
         }
     }

@@ -4,6 +4,11 @@
 // what a player's run does.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "touch.h"
+
 namespace plat {
 
 // The mixer's volumes now, 0 to 128 (the channels' mean and the music's):
@@ -21,5 +26,16 @@ void mixer_channels(int& sounding, int& waiting);
 bool attach_virtual_pad();
 void set_virtual_pad_button(int button, bool down);
 void set_virtual_pad_axis(int axis, int value);
+
+// The touch controls (touch_sdl.cpp): whether they show now, and where a
+// control of the screen shown lies in the window, as a finger event gives a
+// place (fractions of the window's width and height); false when the
+// screen has no such control.
+bool touch_controls_shown();
+bool touch_control_place(TouchControl c, float& x, float& y);
+// The window made another size, and the window's pixels as last presented
+// (0xRRGGBB, rows top to bottom, its size in w and h) (window_sdl.cpp).
+void resize_window(int w, int h);
+std::vector<uint32_t> window_picture(int& w, int& h);
 
 }  // namespace plat

@@ -21,6 +21,7 @@
 #include "journal.h"
 #include "main_loop.h"
 #include "pictures.h"
+#include "probes.h"
 #include "sound.h"
 #include "system.h"
 #include "window_sdl.h"
@@ -122,6 +123,8 @@ SDL_Renderer* create_renderer(bool software) {
     return r;
 }
 
+SDL_Renderer* sdl::renderer() { return g_renderer; }
+
 bool audio_active() { return g_audio; }
 bool headless() { return sdl::options.headless; }
 
@@ -171,6 +174,9 @@ void init(const Options& o) {
     if (o.headless) return;
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A touch is the touch controls' or a tap where it lands, never also a
+    // click where the mouse's pointer was.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The software renderer draws into the window's own surface; without
     // this SDL would hand that surface to the graphics card as a texture,
     // which is what the software renderer is chosen to avoid.
@@ -185,6 +191,7 @@ void init(const Options& o) {
         SDL_SetWindowIcon(sdl::window, icon);  // the game plays on without it
         SDL_FreeSurface(icon);
     }
+    sdl::start_touch();
     g_renderer = create_renderer(o.software);
     if (!g_renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
     // SDL's software renderer says it waits for the refresh, and does not.
@@ -347,6 +354,7 @@ void sdl::present(const uint32_t* px, double moment) {
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
     SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    sdl::draw_touch_controls(g_renderer);
     sdl::wait_for_refresh();
     SDL_RenderPresent(g_renderer);
     sdl::presented();
@@ -355,6 +363,23 @@ void sdl::present(const uint32_t* px, double moment) {
 }
 
 uint64_t flip_count() { return g_flips; }
+
+void resize_window(int w, int h) {
+    if (sdl::window) SDL_SetWindowSize(sdl::window, w, h);
+}
+
+std::vector<uint32_t> window_picture(int& w, int& h) {
+    w = h = 0;
+    if (!g_renderer || SDL_GetRendererOutputSize(g_renderer, &w, &h) != 0) return {};
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(g_renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(g_renderer, 0, 0);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), w * 4) != 0) px.clear();
+    SDL_RenderSetLogicalSize(g_renderer, lw, lh);
+    for (uint32_t& p : px) p &= 0xFFFFFF;
+    return px;
+}
 
 void save_screenshot(const std::string& path) {
     Pixels& px = g_front.empty() ? back_surface().px : g_front;

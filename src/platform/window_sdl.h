@@ -21,6 +21,8 @@ extern Options options;
 extern SDL_Window* window;
 extern bool closed;
 extern bool fullscreen;
+// The window's renderer (null in a headless run).
+SDL_Renderer* renderer();
 // The system's pointer held in the window, reporting steps (in play), or
 // free, the game's pointer following it (the menus): it is put where the
 // game's pointer is, so the game's does not jump.
@@ -63,6 +65,16 @@ void open_first_pad();
 void close_pads();
 // Takes a game controller's event (buttons, axes, plugged in or pulled out).
 void pad_event(const SDL_Event& e);
+
+// touch_sdl.cpp: the touch screen. start_touch forgets every finger and
+// must come before the renderer is made (it keeps the system's place of a
+// finger, which the renderer rewrites); touch_event takes a finger's event;
+// touch_let_go lets go of what every finger holds (the focus went);
+// draw_touch_controls draws the controls over the presented picture.
+void start_touch();
+void touch_event(const SDL_Event& e);
+void touch_let_go();
+void draw_touch_controls(SDL_Renderer* r);
 
 // text_sdl.cpp: the fonts, let go when the window closes.
 void close_fonts();

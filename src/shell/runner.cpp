@@ -133,6 +133,14 @@ int run_headless(const HeadlessOptions& o) {
     return 0;
 }
 
+plat::TouchScreen touch_screen_now() {
+    if (game.title_screen) return plat::TouchScreen::title;
+    if (settings_shown()) return plat::TouchScreen::menu;
+    if (game.quit_prompt) return plat::TouchScreen::prompt;
+    if (game.paused) return plat::TouchScreen::pause;
+    return game.in_menu ? plat::TouchScreen::menu : plat::TouchScreen::play;
+}
+
 int run_window(const RunOptions& options) {
     if (options.level) start_level_directly(options.level);
     // The run's state outlives this call: in a browser the loop's passes are
@@ -167,6 +175,7 @@ int run_window(const RunOptions& options) {
             // The settings screen is worked by the pad's cross and buttons (as
             // arrow keys, Enter and ESC); a stick there would also move rows.
             if (!settings_shown()) plat::pad_pointer_motion(game.in_menu || game.title_screen);
+            plat::touch_tick(touch_screen_now());
             r.tick_prepared = true;
         }
         if (!plat::pump_events()) return over;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/touch.h"
 #include "shell/script.h"
 
 struct HeadlessOptions {
@@ -42,5 +43,8 @@ void after_first_tick(int level);
 // Straight into play of level n, as if chosen in the menu, without the
 // loading screen; what its first tick shows is unpacked before it returns.
 void start_level_directly(int n);
+// What the screen shown now takes by touch (a window run tells the
+// platform once a tick).
+plat::TouchScreen touch_screen_now();
 // Reports what one tick costs, with rendering (bench.cpp).
 int run_bench(int ticks);

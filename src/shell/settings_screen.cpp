@@ -25,6 +25,7 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/texts.h"
+#include "platform/touch.h"
 #include "shell/shell.h"
 #include "state/data.h"
 
@@ -46,7 +47,7 @@ std::string g_path;
 bool g_save_failure_said = false;
 
 // The rows of the screen, top to bottom, in the order the arrows go.
-enum Row { Music, Effects, Window, Scaling, Motion, Language, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
+enum Row { Music, Effects, Window, Scaling, Motion, Language, TouchSize, TouchTransparency, FirstKey, LastKey = FirstKey + plat::action_count - 1, Defaults, Back, row_count };
 
 struct Screen {
     bool shown = false;
@@ -75,11 +76,11 @@ const char* const action_labels[plat::action_count] = {
 // The chosen row's band reaches past the widest value ("100 %") and sits
 // around the letters (whose font puts them low in their line).
 constexpr int label_x = 120, value_x = 540, band_x0 = 90, band_x1 = 964, row_h = 32;
-constexpr int keys_caption_y = 278;
+constexpr int keys_caption_y = 326;
 int row_y(int row) {
-    if (row <= Language) return 100 + row * 30;
-    if (row <= LastKey) return 320 + (row - FirstKey) * row_h;
-    return row == Defaults ? 622 : 660;
+    if (row <= TouchTransparency) return 86 + row * 30;
+    if (row <= LastKey) return 360 + (row - FirstKey) * 30;
+    return row == Defaults ? 636 : 668;
 }
 // The volume bar: a minus box, ten slots, a plus box.
 constexpr int minus_x0 = value_x, minus_x1 = value_x + 28, slot_x0 = value_x + 36, slot_w = 22, slot_gap = 4,
@@ -197,6 +198,18 @@ void step_language(int direction) {
     zelvan.load("data\\zelvan.dat");
 }
 
+// The touch controls' size or transparency a step up or down, within their
+// ends; a click goes round.
+void step_touch(int row, int direction, bool round) {
+    using S = plat::Settings;
+    const bool size = row == TouchSize;
+    int& v = size ? g_settings.touch_size : g_settings.touch_transparency;
+    const int lo = size ? S::touch_size_min : 0, hi = size ? S::touch_size_max : S::touch_transparency_max,
+              step = size ? S::touch_step : S::touch_transparency_step;
+    v = round && v + step > hi ? lo : std::clamp(v + direction * step, lo, hi);
+    plat::set_touch_style(g_settings.touch_size, g_settings.touch_transparency);
+}
+
 void bind(int action, int code) {
     if (!plat::bindable_key(code)) return;
     // A key taken from another action gives that action this one's key.
@@ -215,6 +228,7 @@ void reset_to_defaults() {
     if (plat::fullscreen() != g_settings.fullscreen) plat::set_fullscreen(g_settings.fullscreen);
     plat::set_scaling(g_settings.whole_scaling, g_settings.sharp_pixels);
     plat::set_smooth_motion(g_settings.smooth_motion);
+    plat::set_touch_style(g_settings.touch_size, g_settings.touch_transparency);
     apply_bindings();
 }
 
@@ -251,6 +265,8 @@ void activate(int row, int x) {
         toggle_motion();
     } else if (row == Language) {
         step_language(+1);
+    } else if (row == TouchSize || row == TouchTransparency) {
+        step_touch(row, +1, true);
     } else if (row <= LastKey) {
         g_screen.waiting = true;
         plat::capture_key(true);
@@ -341,6 +357,7 @@ void settings_start(const plat::Settings& s, const std::string& path) {
     plat::set_effects_level(s.effects_volume);
     plat::set_scaling(s.whole_scaling, s.sharp_pixels);
     plat::set_smooth_motion(s.smooth_motion);
+    plat::set_touch_style(s.touch_size, s.touch_transparency);
     apply_bindings();
 }
 
@@ -410,6 +427,8 @@ void draw_settings() {
             else if (g_screen.row == Scaling) step_scaling(d == NavRight ? 1 : -1);
             else if (g_screen.row == Motion) toggle_motion();
             else if (g_screen.row == Language) step_language(d == NavRight ? 1 : -1);
+            else if (g_screen.row == TouchSize || g_screen.row == TouchTransparency)
+                step_touch(g_screen.row, d == NavRight ? 1 : -1, false);
         }
         const bool enter = nav(NavEnter), space = nav(NavSpace);
         if (enter || space) activate(g_screen.row, -1);
@@ -437,6 +456,10 @@ void draw_settings() {
     draw_text(value_x, row_y(Motion), g_settings.smooth_motion ? tr("plynulý") : tr("přesné snímky"), 18, yellow);
     draw_text(label_x, row_y(Language), tr("Jazyk"), 18, khaki);
     draw_text(value_x, row_y(Language), plat::language_name(plat::language()), 18, yellow);
+    draw_text(label_x, row_y(TouchSize), tr("Dotyková tlačítka – velikost"), 18, khaki);
+    draw_text(value_x, row_y(TouchSize), std::to_string(g_settings.touch_size) + " %", 18, yellow);
+    draw_text(label_x, row_y(TouchTransparency), tr("Dotyková tlačítka – průhlednost"), 18, khaki);
+    draw_text(value_x, row_y(TouchTransparency), std::to_string(g_settings.touch_transparency) + " %", 18, yellow);
     draw_text(label_x - 40, keys_caption_y, tr("Klávesy"), 22, yellow);
     for (int i = 0; i < plat::action_count; ++i) {
         const int r = FirstKey + i;

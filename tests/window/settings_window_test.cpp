@@ -109,7 +109,9 @@ TEST(WindowSettings, ALevelAndAKeyChangedOnTheScreenAreKeptAndInForceAfterAResta
     type("down");
     type("left");
     type("left");
-    for (int i = 0; i < 7; ++i) type("down");  // the window, the scaling, the motion, the language, walking left and right, the jump
+    // The window, the scaling, the motion, the language, the touch controls'
+    // size and transparency, walking left and right, the jump.
+    for (int i = 0; i < 9; ++i) type("down");
     type("enter");
     type("j");
     type("esc");
