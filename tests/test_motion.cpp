@@ -233,6 +233,9 @@ TEST(Motion, APlayedFrameIsMadeByItsDrawsAndTheFrameBetweenLiesBetween) {
 // every drawing and sound event included, is the headless run's, and the
 // window showed frames between the ticks, their moments going only forwards.
 TEST(Motion, AWindowWithSmoothMotionKeepsTheRulesTrace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "it starts the program through a POSIX shell, which the Windows build has not";
+#endif
     GameDir dir;
     const std::string base = (fs::temp_directory_path() / ("vysadek-motion-" + std::to_string(::getpid()))).string();
     const std::string settings = base + "-settings.ini";

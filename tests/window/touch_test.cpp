@@ -325,8 +325,11 @@ TEST_F(Touch, TheControlsAreDrawnInTheWindowOnlyNeverIntoTheGamesFrame) {
     const auto screenshot = [](const char* name) {
         const fs::path p = fs::temp_directory_path() / ("vysadek-touch-" + std::to_string(::getpid()) + name);
         plat::save_screenshot(p.string());
-        std::ifstream in(p, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        {
+            std::ifstream in(p, std::ios::binary);  // closed before the remove: Windows refuses an open file's
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         fs::remove(p);
         return bytes;
     };
