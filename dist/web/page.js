@@ -1,7 +1,9 @@
 'use strict';
 // The page around the game (index.html): it checks that the browser can run
-// it, keeps the progress and the settings in IndexedDB, and starts the sound
-// at the first click or key (browsers let a page make sound only after one).
+// it, keeps the progress and the settings in IndexedDB, starts the sound at
+// the first click or key (browsers let a page make sound only after one),
+// and has the service worker keep its files for the next visit and for play
+// without a connection (sw.js).
 // It reads nothing from its address: whatever a link to the page says, the
 // game runs in the page's window with the player's own progress and
 // settings, and loads nothing but the page's own files.
@@ -65,7 +67,7 @@
         Module.removeRunDependency('save');
       });
     }],
-    onRuntimeInitialized: () => { say(''); canvas.focus(); },
+    onRuntimeInitialized: () => { say(''); canvas.focus(); keepOffline(); },
     // The game writes its files safely (a temporary file renamed over the
     // old one); then they are copied to IndexedDB, one copy at a time.
     saveFiles: () => {
@@ -131,6 +133,29 @@
     (el.requestFullscreen || el.webkitRequestFullscreen).call(el);
     canvas.focus();
   });
+
+  // The service worker keeps the page's files (sw.js): asked for once the
+  // game has started, so that its copying never slows the first start
+  // (and mostly finds the files in the browser's cache). Each later visit
+  // asks the server for sw.js alone, to learn of a new version; a new
+  // version waits until this page has all its files, and then takes over:
+  // the next visit plays it.
+  let offline = 'serviceWorker' in navigator;
+  function keepOffline() {
+    if (!offline) return;
+    const watch = (worker) => {
+      if (!worker) return;
+      const offer = () => { if (worker.state === 'installed') worker.postMessage('take over'); };
+      offer();
+      worker.addEventListener('statechange', offer);
+    };
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      watch(reg.waiting);
+      watch(reg.installing);
+      reg.addEventListener('updatefound', () => watch(reg.installing));
+      if (reg.active) reg.update().catch(() => { /* offline: the next visit asks */ });
+    }).catch((e) => console.warn('the page cannot be kept for offline play:', e.message));
+  }
 
   // @TEST_PAGE_PART@
 
