@@ -16,7 +16,8 @@
 //   - a second visit is served by the service worker: every request the
 //     page makes is answered from its cache, and the server is asked for
 //     sw.js alone (to learn of a new version);
-//   - with the browser offline the game starts all the same;
+//   - with the browser offline (and the server's folder gone) the game
+//     starts all the same, at the address the installed app starts at;
 //   - a damaged progress file is still said to be damaged;
 //   - new files on the server (a changed index.html, and the worker the
 //     build's own script writes for them) make a new version: it takes the
@@ -203,7 +204,7 @@ async function installed() {
     requests.length = 0;
     let left = false;
     try {
-      await page.reload();
+      await page.goto(base + '/');  // where the installed app starts (start_url)
       how = await started(page);
       left = how === 'started' && await leaveTitle(page);
     } finally {
@@ -216,7 +217,8 @@ async function installed() {
     const answered = [];
     for (const r of pageAsked) if ((await r.response() || { fromServiceWorker: () => false }).fromServiceWorker()) answered.push(r);
     check(left && !offline.length && pageAsked.length >= 5 && answered.length === pageAsked.length,
-          `offline the game starts, the worker answering all ${pageAsked.length} of the page's requests, and ESC leaves the title`,
+          `offline the game starts at the app's start address, the worker answering all ${pageAsked.length} ` +
+          "of the page's requests, and ESC leaves the title",
           `offline: ${how}${how === 'started' && !left ? ', and ESC did not leave the title' : ''}; ` +
           `${answered.length} of ${pageAsked.length} requests answered by the worker; the server was asked for ${listed(offline)}`);
     await context.setOffline(false);
@@ -248,8 +250,18 @@ async function installed() {
     asked();
     await page.reload();
     how = await started(page);
-    const after = await cachesUntil(page, (c) => c && Object.keys(c).join() === 'vysadek-' + next.version &&
-                                              c['vysadek-' + next.version].length === next.files.length);
+    // Until the new worker is in charge (its cache filled, none waiting):
+    // by then the old cache must be gone.
+    const inCharge = () => page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!reg && !reg.waiting && !reg.installing && !!reg.active && reg.active.state === 'activated';
+    });
+    let after;
+    for (const end = Date.now() + patience; Date.now() < end; await page.waitForTimeout(200)) {
+      after = await caches(page);
+      const full = (after['vysadek-' + next.version] || []).length === next.files.length;
+      if (full && await inCharge()) break;
+    }
     const fetched = asked();
     await page.reload();
     how = await started(page);
