@@ -1,9 +1,9 @@
 # Writes the page's service worker (dist/web/sw.js) for the files of a
 # built page, every file at the top of its folder (the page, its program and
 # data, the manifest and the icons; not the licences below it): each file
-# with its SHA-256, and the version, a hash of them all, which names the
-# worker's cache. Any changed file so makes a new worker, and the browser
-# fetches the new version. Run by the build (cmake/WebApp.cmake), after
+# with its SHA-256, and the version, a hash of them all and of the worker's
+# own code, which names the worker's cache. Any changed file so makes a new
+# worker with a cache of its own, and the browser fetches the new version. Run by the build (cmake/WebApp.cmake), after
 # every file is in place:
 #
 #   cmake -DDIR=FOLDER -DIN=sw.js -P WebOffline.cmake
@@ -31,6 +31,8 @@ foreach(name IN LISTS FILES)
   string(APPEND list "  [\"${name}\", \"${sha}\"]")
   string(APPEND all "${name} ${sha}\n")
 endforeach()
+file(SHA256 "${IN}" sha)
+string(APPEND all "(worker) ${sha}\n")
 string(SHA256 version "${all}")
 string(SUBSTRING "${version}" 0 16 version)
 file(READ "${IN}" text)

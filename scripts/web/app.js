@@ -21,7 +21,10 @@
 //   - a damaged progress file is still said to be damaged;
 //   - new files on the server (a changed index.html, and the worker the
 //     build's own script writes for them) make a new version: it takes the
-//     place of the old, whose cache is deleted, and the next visit plays it.
+//     place of the old, whose cache is deleted, and the next visit plays it;
+//   - a site copied halfway (a worker whose page.css is not yet there, on
+//     an origin of its own that this script serves) installs no worker and
+//     keeps no cache; the game is played from the server as without one.
 // On a phone (touch, 844 x 390 lying and 390 x 844 upright, in Czech and
 // in English), and on a desktop, at the same time, the page as served at
 // PHONE_URL (another origin, so that SERVER_LOG counts the installed
@@ -40,16 +43,23 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const http = require('http');
 const { execFileSync } = require('child_process');
 const { launch, launchProfile } = require('./chromium.js');
 
 const [base, site, serverLog, out, shots, phoneBase] = process.argv.slice(2);
 const root = path.join(__dirname, '..', '..');
+// The built page the site's files link to (before a check changes any).
+const built = path.dirname(fs.realpathSync(path.join(site, 'index.html')));
+// The worker for the files of `dir`, written by the build's own script.
+const writeWorker = (dir) => execFileSync('cmake', ['-DDIR=' + dir, '-DIN=' + path.join(root, 'dist/web/sw.js'),
+                                                    '-P', path.join(root, 'cmake/WebOffline.cmake')]);
 let failures = 0;
-const ok = (what) => console.log('  ok: ' + what + clock());
-const fail = (what) => { console.log('FAIL: ' + what); failures++; };
+// VYSADEK_WEB_TIMES=1 says when each check passed (seconds from the start).
 const began = Date.now();
 const clock = () => (process.env.VYSADEK_WEB_TIMES ? ` [${((Date.now() - began) / 1000).toFixed(1)} s]` : '');
+const ok = (what) => console.log('  ok: ' + what + clock());
+const fail = (what) => { console.log('FAIL: ' + what); failures++; };
 const check = (good, yes, no) => (good ? ok(yes) : fail(no));
 fs.mkdirSync(shots, { recursive: true });
 
@@ -69,8 +79,11 @@ const asked = () => {
   return fresh;
 };
 const listed = (requests) => requests.map(([p, s]) => `${p} ${s}`).join(', ') || 'nothing';
-const bytes = (requests) => requests.filter(([, s]) => s === 200)
-  .reduce((n, [p]) => n + fs.statSync(path.join(site, p.replace(/[?#].*/, '') === '/' ? 'index.html' : p.replace(/[?#].*/, ''))).size, 0);
+// What the files answered in full (200) weigh.
+const bytes = (requests) => requests.filter(([, s]) => s === 200).reduce((n, [p]) => {
+  const name = p.replace(/[?#].*/, '').replace(/^\//, '') || 'index.html';
+  return n + fs.statSync(path.join(site, name)).size;
+}, 0);
 
 // The version and the files of the worker the build wrote for the site.
 const worker = () => {
@@ -244,8 +257,7 @@ async function installed() {
     fs.unlinkSync(index);
     fs.writeFileSync(index, text.replace('<title>', '<!-- a new version --><title>'));
     fs.unlinkSync(path.join(site, 'sw.js'));
-    execFileSync('cmake', ['-DDIR=' + site, '-DIN=' + path.join(root, 'dist/web/sw.js'), '-P',
-                           path.join(root, 'cmake/WebOffline.cmake')]);
+    writeWorker(site);
     const next = worker();
     asked();
     await page.reload();
@@ -258,9 +270,9 @@ async function installed() {
     });
     let after;
     for (const end = Date.now() + patience; Date.now() < end; await page.waitForTimeout(200)) {
+      const now = await inCharge();
       after = await caches(page);
-      const full = (after['vysadek-' + next.version] || []).length === next.files.length;
-      if (full && await inCharge()) break;
+      if (now && (after['vysadek-' + next.version] || []).length === next.files.length) break;
     }
     const fetched = asked();
     await page.reload();
@@ -421,11 +433,61 @@ async function phone(browser) {
   }
 }
 
+// ---- a site copied halfway: the new worker is there, and the page's
+// style is still the old
+async function halfCopied(browser) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vysadek-half-'));
+  for (const f of fs.readdirSync(built)) if (f !== 'sw.js') fs.symlinkSync(path.join(built, f), path.join(dir, f));
+  writeWorker(dir);
+  fs.unlinkSync(path.join(dir, 'page.css'));
+  fs.writeFileSync(path.join(dir, 'page.css'), fs.readFileSync(path.join(built, 'page.css'), 'utf8') + '/* old */\n');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\//, '') || 'index.html';
+    const file = path.join(dir, name);
+    if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const here = `http://127.0.0.1:${server.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 1024, height: 820 }, locale: 'cs-CZ' });
+  const page = await context.newPage();
+  try {
+    await page.goto(here + '/index.html');
+    const how = await started(page);
+    // Until the worker's install has ended, one way or the other.
+    let reg;
+    for (const end = Date.now() + patience; Date.now() < end; await page.waitForTimeout(200)) {
+      reg = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return r ? { installing: !!r.installing, waiting: !!r.waiting, active: !!r.active } : null;
+      });
+      if (!reg || !reg.installing) break;
+    }
+    const kept = Object.keys(await caches(page));
+    check(how === 'started' && (!reg || (!reg.waiting && !reg.active)) && !kept.length,
+          'a site copied halfway (page.css not yet of the worker\'s version) installs no worker and keeps no cache; ' +
+          'the game plays from the server',
+          `a site copied halfway: ${how}; the worker ${JSON.stringify(reg)}; the caches ${JSON.stringify(kept)}`);
+  } catch (e) {
+    fail('a site copied halfway: ' + e.message);
+  }
+  await context.close();
+  server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+
 (async () => {
   // At once: the installed page's check of a new version waits for
   // Chromium's minute between two looks for a new worker.
   const browser = await launch();
-  await Promise.all([installed(), phone(browser)]);
+  await Promise.all([installed(), (async () => { await phone(browser); await halfCopied(browser); })()]);
   await browser.close();
   process.exit(failures ? 1 : 0);
 })();
