@@ -186,9 +186,11 @@ async function installed() {
     check(!problems.length, 'the manifest has no fault (Výsadek, full screen, landscape), its icons load at ' +
           '192 and 512 px, and Chromium finds the page installable', 'the manifest: ' + problems.join('; '));
 
-    // ---- a second visit: from the worker's cache; the server is asked for
-    // sw.js at most (to learn of a new version; Chromium asks it again only
-    // a minute after the last time, so here mostly later)
+    // ---- a second visit: from the worker's cache; the server is asked at
+    // most for what the browser asks for itself: sw.js, to learn of a new
+    // version (Chromium asks again only a minute after the last time, so
+    // here mostly later), and the manifest, which Chromium fetches past the
+    // worker
     asked();
     requests.length = 0;
     await page.goto(base + '/index.html');
@@ -202,7 +204,7 @@ async function installed() {
       const response = await r.response();
       if (!response || !response.fromServiceWorker()) notCached.push(r.url());
     }
-    const others = second.filter(([p]) => p !== '/sw.js');
+    const others = second.filter(([p]) => !['/sw.js', '/manifest.webmanifest'].includes(p));
     check(fromPage.length >= 5 && !notCached.length && !others.length,
           `a second visit: the worker answered all ${fromPage.length} of the page's requests from its cache; ` +
           `the server was asked for ${listed(second)} (${bytes(second)} bytes)`,
