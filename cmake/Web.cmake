@@ -120,3 +120,5 @@ add_custom_command(
 add_custom_target(web_page ALL DEPENDS
   ${VYSADEK_WEB_DIR}/index.html ${VYSADEK_WEB_DIR}/page.css ${VYSADEK_WEB_DIR}/page.js
   ${VYSADEK_WEB_TEST_DIR}/index.html ${VYSADEK_WEB_TEST_DIR}/page.css ${VYSADEK_WEB_TEST_DIR}/page.js)
+
+include(${CMAKE_CURRENT_LIST_DIR}/WebApp.cmake)

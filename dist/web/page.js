@@ -1,7 +1,9 @@
 'use strict';
 // The page around the game (index.html): it checks that the browser can run
-// it, keeps the progress and the settings in IndexedDB, and starts the sound
-// at the first click or key (browsers let a page make sound only after one).
+// it, keeps the progress and the settings in IndexedDB, starts the sound at
+// the first click, touch or key (browsers let a page make sound only after
+// one), asks a phone held upright to turn, and has the service worker keep
+// its files for the next visit and for play without a connection (sw.js).
 // It reads nothing from its address: whatever a link to the page says, the
 // game runs in the page's window with the player's own progress and
 // settings, and loads nothing but the page's own files.
@@ -33,16 +35,12 @@
     ended: tr('Hra skončila. Novou hru začne nové načtení stránky.'),
     crashed: (what) => tr('Hra spadla: %s').replace('%s', what),
     noProgram: tr('Program hry (vysadek.js) nelze načíst.'),
-    turn: tr('Otočte telefon na šířku: hra je širší než vyšší.'),
+    turn: tr('Otočte telefon na šířku: hra se hraje naležato.'),
   };
   document.documentElement.lang = language;
   document.getElementById('full').textContent = T.full;
   document.getElementById('help').textContent = T.help;
-  document.getElementById('turn').textContent = T.turn;
-  // The full-screen button only where the browser can go full screen (not
-  // an iPhone's Safari, for one).
-  const screenEl = document.getElementById('screen');
-  if (!(screenEl.requestFullscreen || screenEl.webkitRequestFullscreen)) document.getElementById('full').hidden = true;
+  document.getElementById('turn-text').textContent = T.turn;
   say(T.loading);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -71,7 +69,7 @@
         Module.removeRunDependency('save');
       });
     }],
-    onRuntimeInitialized: () => { say(''); canvas.focus(); },
+    onRuntimeInitialized: () => { say(''); canvas.focus(); keepOffline(); },
     // The game writes its files safely (a temporary file renamed over the
     // old one); then they are copied to IndexedDB, one copy at a time.
     saveFiles: () => {
@@ -94,12 +92,21 @@
   };
 
   // Sound may start only after the player's first gesture: SDL's audio
-  // context waits for it.
+  // context waits for it. Browsers count a key, a click, and a touch when
+  // it ends (touchend, pointerup: not when it begins); iOS also wants a
+  // sound started within the gesture, so a silent one is played.
   const wake = () => {
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
+    if (!ctx || ctx.state === 'running' || ctx.state === 'closed') return;
+    Promise.resolve(ctx.resume()).catch(() => { /* not this gesture: the next one */ });
+    try {
+      const silence = ctx.createBufferSource();
+      silence.buffer = ctx.createBuffer(1, 1, ctx.sampleRate);
+      silence.connect(ctx.destination);
+      silence.start(0);
+    } catch (e) { /* resume() alone is enough elsewhere */ }
   };
-  for (const ev of ['pointerdown', 'keydown', 'touchend'])
+  for (const ev of ['pointerdown', 'pointerup', 'mousedown', 'keydown', 'touchend', 'click'])
     window.addEventListener(ev, wake, { capture: true });
 
   // In play the game aims by the mouse's own steps, as on the desktop: a
@@ -132,11 +139,44 @@
     e.stopImmediatePropagation();
   }, true);
 
-  document.getElementById('full').addEventListener('click', () => {
-    const el = document.getElementById('screen');
-    (el.requestFullscreen || el.webkitRequestFullscreen).call(el);
+  // The button makes the picture fill the screen (a tap on a touch screen
+  // is its click); a phone then keeps it lying, where the browser lets a
+  // page lock the screen's turn. Where the browser cannot make a page full
+  // screen (an iPhone's Safari), there is no button.
+  const full = document.getElementById('full');
+  const screenEl = document.getElementById('screen');
+  const goFull = screenEl.requestFullscreen || screenEl.webkitRequestFullscreen;
+  if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled) || !goFull) full.hidden = true;
+  full.addEventListener('click', () => {
+    const asked = goFull.call(screenEl, { navigationUI: 'hide' });
+    Promise.resolve(asked).then(() => {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }).catch(() => { /* refused, or no lock here: the page stays as it is */ });
     canvas.focus();
   });
+
+  // The service worker keeps the page's files (sw.js): asked for once the
+  // game has started, so that its copying never slows the first start
+  // (and mostly finds the files in the browser's cache). Each later visit
+  // asks the server for sw.js alone, to learn of a new version; a new
+  // version waits until this page has all its files, and then takes over:
+  // the next visit plays it.
+  let offline = 'serviceWorker' in navigator;
+  function keepOffline() {
+    if (!offline) return;
+    const watch = (worker) => {
+      if (!worker) return;
+      const offer = () => { if (worker.state === 'installed') worker.postMessage('take over'); };
+      offer();
+      worker.addEventListener('statechange', offer);
+    };
+    navigator.serviceWorker.register('sw.js').then((reg) => {
+      watch(reg.waiting);
+      watch(reg.installing);
+      reg.addEventListener('updatefound', () => watch(reg.installing));
+      if (reg.active) reg.update().catch(() => { /* offline: the next visit asks */ });
+    }).catch((e) => console.warn('the page cannot be kept for offline play:', e.message));
+  }
 
   // @TEST_PAGE_PART@
 

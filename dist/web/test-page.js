@@ -10,6 +10,10 @@
   // The test reads what the run wrote through Module.FS. A headless run
   // (the replays) keeps its files where its options say; a window run gets
   // the page's own options besides.
+  //
+  // It keeps no copy of itself for offline play (no service worker): every
+  // run loads the files as built.
+  offline = false;
   {
     const params = new URLSearchParams(location.search);
     args.push(...params.getAll('arg'));

@@ -535,7 +535,8 @@ async function hostedChecks(browser, log) {
   listen(context, log);
   const asked = [];
   context.on('request', (r) => asked.push(r.url()));
-  const own = new Set(['/', '/index.html', '/page-texts.js', '/page.js', '/page.css', '/vysadek.js', '/vysadek.wasm', '/vysadek.data']
+  const own = new Set(['/', '/index.html', '/page-texts.js', '/page.js', '/page.css', '/vysadek.js', '/vysadek.wasm', '/vysadek.data',
+                       '/manifest.webmanifest', '/icon-192.png', '/icon-512.png', '/sw.js']
     .map((f) => hosted + f));
   const page = await context.newPage();
   const progress = '4\r\n', settings = 'music = 70\neffects = 40\nkey_pause = q\n';

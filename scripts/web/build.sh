@@ -2,7 +2,9 @@
 # Builds the web edition into build-web/web/, a folder any web server serves
 # as it is: the page (index.html, page.js, page.css), vysadek.js,
 # vysadek.wasm and vysadek.data (the game data, loaded by the page before the
-# game starts). The test page, which takes the runner's options from its
+# game starts), and what makes it an installable app that starts offline
+# (manifest.webmanifest, icon-192.png, icon-512.png, the service worker
+# sw.js; cmake/WebApp.cmake). The test page, which takes the runner's options from its
 # address, goes into build-web/web-test/ (for scripts/web/test.sh; never
 # hosted).
 #   1. SDL and the other libraries from Debian's sources, with Emscripten,
@@ -34,8 +36,8 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DVYSADEK_TESTS=OFF -DVYSADEK_DATA_TOOL=OFF \
   -DVYSADEK_DATA_FROM="$root/build/game" "${launcher[@]}" >build-web/configure.log 2>&1 ||
   { tail -30 build-web/configure.log >&2; exit 1; }
-cmake --build build-web -j "$jobs" --target vysadek web_page >/dev/null
-for f in index.html page-texts.js page.js page.css vysadek.js vysadek.wasm vysadek.data; do
-  printf '  build-web/web/%-14s %6s KB\n' "$f" "$(du -k "build-web/web/$f" | cut -f1)"
+cmake --build build-web -j "$jobs" --target vysadek web_page web_app >/dev/null
+for f in index.html page-texts.js page.js page.css vysadek.js vysadek.wasm vysadek.data manifest.webmanifest icon-192.png icon-512.png sw.js; do
+  printf '  build-web/web/%-20s %6s KB\n' "$f" "$(du -k "build-web/web/$f" | cut -f1)"
 done
 echo "  the test page: build-web/web-test/ (not to be hosted)"

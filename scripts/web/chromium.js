@@ -4,13 +4,20 @@
 const path = require('path');
 const { chromium } = require(path.join(process.env.VYSADEK_NODE_MODULES, 'playwright-core'));
 
-exports.launch = () => chromium.launch({
+const how = (more) => ({
   executablePath: process.env.VYSADEK_CHROMIUM || '/usr/bin/chromium',
   headless: true,
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
          '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+         '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...more],
 });
+// `more`: further switches of Chromium's own.
+exports.launch = (more = []) => chromium.launch(how(more));
+// A browser with a profile of its own in the folder `dir` (not a private
+// one as launch()'s contexts are: a page is offered to be installed only
+// there), as one context with the given options.
+exports.launchProfile = (dir, options, more = []) =>
+  chromium.launchPersistentContext(dir, { ...how(more), ...options });
 
 // The test page's address (build-web/web-test/, never hosted) with the
 // runner's options (?arg=...) and the files it fetches beside itself into

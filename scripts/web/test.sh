@@ -31,7 +31,15 @@
 #      the progress and the settings survive, and no request leaves the
 #      page's own files;
 #   8. no page breaks its Content-Security-Policy, and the hosted page's
-#      policy refuses another site's file, its script and a script as text.
+#      policy refuses another site's file, its script and a script as text;
+#   9. the page players get as an installed app and on a phone
+#      (scripts/web/app.js): the service worker serves a second visit from
+#      its cache and the game offline, and a new version when the files
+#      change; the manifest and its icons; no word about the save on a
+#      first visit; the help line whole and the request to turn a phone
+#      held upright; the sound at the first tap; the full-screen button.
+#      Its pictures of the page (a phone lying and upright, a desktop) go
+#      to build-web/test/shots/ (or $VYSADEK_WEB_SHOTS).
 # 1 to 6 use the test page (build-web/web-test/: the same page, taking the
 # runner's options and the replays' input scripts from its address).
 # Expects scripts/web/build.sh to have run (build/ and build-web/).
@@ -163,6 +171,19 @@ else
   fail "no picture of the page's canvas"
 fi
 [ -f "$work/web/window.png" ] && cp "$work/web/window.png" "$root/build-web/test/window.png"
+
+# The page players get as an app, on an origin of its own, from a folder
+# of its own (the check of a new version changes files in it).
+mkdir -p "$work/app"
+for f in "$hosted"/*; do ln -s "$f" "$work/app/"; done
+local_server "$work/app" "$work/app.log"
+app_start=$(date +%s)
+if node scripts/web/app.js "$url" "$work/app" "$work/app.log" "$work/web" "${VYSADEK_WEB_SHOTS:-$work/shots}" \
+     "$VYSADEK_WEB_HOSTED"; then
+  echo "  (the app's checks took $(( $(date +%s) - app_start )) s)"
+else
+  fail "the page as an app and on a phone (scripts/web/app.js)"
+fi
 
 if [ $failures -gt 0 ]; then
   echo "$failures web check(s) failed"
