@@ -159,7 +159,8 @@ int run_bench(int ticks) {
             ms.push_back(ms_since(t0));
             plat::advance_silent_time(20);
         }
-        print_line(what, ms);
+        const size_t at = size_t(std::max_element(ms.begin(), ms.end()) - ms.begin());
+        print_line(what, ms, ", longest at " + std::to_string(at + 1));
     };
     // The shared lists unpacked, as a game has them once the title has
     // shown for a while.
