@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -140,6 +141,7 @@ struct Unpacker {
     std::deque<std::shared_ptr<PictureList::Entry>> queue;
     std::vector<std::shared_ptr<PictureList::Entry>> to_free;  // lists replaced
     std::vector<std::thread> workers;
+    int busy = 0;  // entries the workers have in hand
 
     static Unpacker& get() {
         static Unpacker* u = new Unpacker;
@@ -192,9 +194,12 @@ struct Unpacker {
             }
             std::shared_ptr<PictureList::Entry> e = claim_next();
             if (!e) continue;
+            ++busy;
             lock.unlock();
             run(*e);
             lock.lock();
+            --busy;
+            done.notify_all();
         }
     }
 
@@ -263,6 +268,22 @@ bool unpack_waiting_pictures(uint64_t until_ms) {
             e = u.claim_next();
         }
         if (e) u.run(*e);
+    }
+}
+
+bool idle_for_pictures(uint64_t until_ms) {
+    if (!worker_threads) return unpack_waiting_pictures(until_ms);
+    Unpacker& u = Unpacker::get();
+    std::unique_lock<std::mutex> lock(u.m);
+    for (;;) {
+        // The queue may still hold entries claimed by the game's thread,
+        // which the workers pass over.
+        const bool waiting = std::any_of(u.queue.begin(), u.queue.end(),
+                                         [](const std::shared_ptr<PictureList::Entry>& e) { return !e->claimed; });
+        if (!waiting && u.busy == 0) return false;
+        const uint64_t now = milliseconds();
+        if (now >= until_ms) return true;
+        u.done.wait_for(lock, std::chrono::milliseconds(until_ms - now));
     }
 }
 
