@@ -109,8 +109,9 @@ private:
 };
 
 // Where there are no worker threads (a page), unpacks queued pictures until
-// the time given (plat::milliseconds()); true when some still wait.
-// Elsewhere the workers do it and this returns false at once.
+// the time given (plat::milliseconds()), then readies the text
+// (ready_text_ahead); true when some still wait. Elsewhere the workers
+// unpack them and this returns false at once.
 bool unpack_waiting_pictures(uint64_t until_ms);
 // The time between two ticks, as a window run spends it: until the time
 // given, the workers are waited for while they unpack what is queued (a

@@ -263,7 +263,8 @@ bool unpack_waiting_pictures(uint64_t until_ms) {
         std::shared_ptr<PictureList::Entry> e;
         {
             std::lock_guard<std::mutex> lock(u.m);
-            if (u.queue.empty()) return false;
+            // Then the text, which the menu draws next.
+            if (u.queue.empty()) return ready_text_ahead(until_ms);
             if (milliseconds() >= until_ms) return true;
             e = u.claim_next();
         }

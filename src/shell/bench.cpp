@@ -174,6 +174,10 @@ int run_bench(int ticks) {
         list->unpack_soon();
         list->unpack_all();
     }
+    // And the rest of what the title's frames leave time for (the page's
+    // text readied).
+    while (plat::idle_for_pictures(plat::milliseconds() + 8)) {
+    }
     game.title_screen = false;
     game.in_menu = true;
     game.menu_mouse_x = 100;
