@@ -179,7 +179,10 @@ void blit_turned(const Picture& p, int x, int y, int w, int h, double rx, double
 
 void display_fill(uint32_t color) {
     auto& px = back_surface().px;
-    std::fill(px.begin(), px.end(), color & 0xFFFFFF);
+    // Black (the loading card's, 300 ticks a level) as one memset, which a
+    // page does as one memory.fill rather than a store a pixel.
+    if ((color & 0xFFFFFF) == 0) std::memset(px.data(), 0, px.size() * sizeof(uint32_t));
+    else std::fill(px.begin(), px.end(), color & 0xFFFFFF);
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
