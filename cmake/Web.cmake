@@ -80,7 +80,10 @@ target_link_options(vysadek PRIVATE
   # begin with $, which a build tool's command line would mangle.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/dist/web/library-functions.txt"
   # The page checks for WebAssembly and WebGL itself and says what is missing.
-  -sMIN_WEBGL_VERSION=1)
+  -sMIN_WEBGL_VERSION=1
+  # SDL's renderer draws one texture and needs no WebGL extension; enabling
+  # every one the browser has took some 50 ms before the first frame.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 
 # The page players get (in ${VYSADEK_WEB_DIR}, hosted as it is) and the test
 # page (in ${VYSADEK_WEB_TEST_DIR}, never hosted): the same page, whose script

@@ -439,6 +439,76 @@ TEST(Sturdy, TerrainMapsMustBePlainBitmaps) {
     }
 }
 
+// A map of 1 bit a pixel (the game's own) is read without SDL: it comes out
+// as SDL reads the same pixels and palette stored at 8 bits a pixel, for
+// every palette, bottom-up or top-down, under the old core header too, and a
+// pixel past a one-colour palette is refused in SDL's words.
+TEST(Sturdy, OneBitTerrainMapsReadAsSdlReadsThem) {
+    // Pixel (x, y) of a pattern, 0 or 1.
+    auto pixel = [](int x, int y, int seed) { return ((x * 7 + y * 13 + seed) % 11 < 4) != (x % 97 == y % 89); };
+    auto file = [&](uint32_t info, uint16_t bits, const std::vector<uint32_t>& palette, bool top_down, int seed,
+                    bool ones) {
+        const uint32_t row = (1024u * bits + 31) / 32 * 4;
+        const size_t entry = info == 12 ? 3 : 4;
+        std::string head = info == 12 ? le32(12) + le16(1024) + le16(768) + le16(1) + le16(bits)
+                                      : le32(info) + le32(1024) + le32(top_down ? uint32_t(-768) : 768u) + le16(1) +
+                                            le16(bits) + le32(0) + le32(row * 768) + le32(2835) + le32(2835) +
+                                            le32(uint32_t(palette.size())) + le32(0);
+        head.resize(info, '\0');
+        std::string pal;
+        std::vector<uint32_t> colours = palette;
+        if (info == 12) colours.resize(size_t(1) << bits, 0xFFFFFF);  // the core header's palette is whole
+        for (uint32_t c : colours) pal += std::string{char(c), char(c >> 8), char(c >> 16), '\0'}.substr(0, entry);
+        std::string px(size_t(row) * 768, '\0');
+        for (int y = 0; y < 768; ++y) {
+            char* r = px.data() + size_t(top_down ? y : 767 - y) * row;
+            for (int x = 0; x < 1024; ++x) {
+                const int v = ones ? 1 : pixel(x, y, seed);
+                if (bits == 1) r[x / 8] = char(uint8_t(r[x / 8]) | uint8_t(v << (7 - x % 8)));
+                else r[x] = char(v);
+            }
+        }
+        const uint32_t offset = uint32_t(14 + head.size() + pal.size());
+        std::string f = "BM" + le32(uint32_t(offset + px.size())) + le32(0) + le32(offset) + head + pal + px;
+        return std::vector<uint8_t>(f.begin(), f.end());
+    };
+    const std::vector<std::vector<uint32_t>> palettes = {
+        {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0, 0}, {0x010000, 0x000100}, {0x000000}, {0x808080},
+    };
+    for (uint32_t info : {12u, 40u, 124u})
+        for (bool top_down : {false, true}) {
+            if (info == 12 && top_down) continue;  // the core header has no sign
+            for (size_t p = 0; p < palettes.size(); ++p) {
+                std::vector<uint32_t> pal = palettes[p];
+                if (info == 12 && pal.size() < 2) continue;  // the core header's palette is whole
+                for (bool ones : {false, true}) {
+                    const std::string what = "header " + std::to_string(info) + (top_down ? ", top-down" : "") +
+                                             ", palette " + std::to_string(p) + (ones ? ", all ones" : "");
+                    std::string one_error, eight_error;
+                    plat::Bitmap one, eight;
+                    try {
+                        one.load_bytes(file(info, 1, pal, top_down, int(p), ones), "levely/poz9.bmp");
+                    } catch (const plat::Error& e) {
+                        one_error = e.what();
+                    }
+                    try {
+                        eight.load_bytes(file(info, 8, pal, top_down, int(p), ones), "levely/poz9.bmp");
+                    } catch (const plat::Error& e) {
+                        eight_error = e.what();
+                    }
+                    EXPECT_EQ(one_error, eight_error) << what;
+                    if (!one_error.empty()) continue;
+                    ASSERT_EQ(one.width(), 1024) << what;
+                    ASSERT_EQ(one.height(), 768) << what;
+                    int differ = 0;
+                    for (int y = 0; y < 768; ++y)
+                        for (int x = 0; x < 1024; ++x) differ += one.solid(x, y) != eight.solid(x, y);
+                    EXPECT_EQ(differ, 0) << what;
+                }
+            }
+        }
+}
+
 // Headless runs keep the progress in memory: a test, a replay or a benchmark
 // leaves the player's file alone, unless --progress names one.
 TEST(Sturdy, OnlyPlayChangesTheProgressFile) {

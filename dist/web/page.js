@@ -205,5 +205,19 @@
   const script = document.createElement('script');
   script.src = 'vysadek.js';
   script.onerror = () => say(T.noProgram);
+  // The sound's AudioContext costs the browser some 50 ms to make: it is
+  // made once the program has asked for its code and data, while they come,
+  // rather than as the game starts; SDL takes it as its own
+  // (Module.SDL2.audioContext). It waits, suspended, for the first gesture.
+  if (!headless) {
+    script.onload = () => setTimeout(() => {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
+      try {
+        Module.SDL2 = Module.SDL2 || {};
+        Module.SDL2.audioContext = new Context();
+      } catch (e) { /* no sound device: SDL says so and the game runs silently */ }
+    }, 0);
+  }
   document.body.appendChild(script);
 })();

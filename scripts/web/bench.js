@@ -2,15 +2,17 @@
 // scripts/web/bench.sh, which serves the page players get at HOSTED and the
 // test page, which takes the runner's options from its address, at TEST):
 //
-//   node bench.js HOSTED TEST RUNS
+//   node bench.js HOSTED TEST RUNS [FILE...]
 //
 // prints how long after the navigation the title's first frame is shown in
 // the hosted page (each run in a fresh browser context, so nothing comes
-// from its cache), then the lines of `vysadek --bench` run in the test page.
+// from its cache), then the lines of `vysadek --bench` run in the test page,
+// with each FILE beside it fetched into the game's file system (the
+// replays).
 'use strict';
 const { launch, pageUrl, ended } = require('./chromium.js');
 
-const [hosted, test, runs] = process.argv.slice(2);
+const [hosted, test, runs, ...files] = process.argv.slice(2);
 
 (async () => {
   const browser = await launch();
@@ -33,9 +35,11 @@ const [hosted, test, runs] = process.argv.slice(2);
   const page = await context.newPage();
   const printed = [];
   page.on('console', (m) => printed.push(m.text()));
-  await page.goto(pageUrl(test, ['--bench']));
+  await page.goto(pageUrl(test, ['--bench'], files));
   const status = await ended(page);
   const lines = printed.filter((l) => /ms/.test(l));
+  const isolated = await page.evaluate(() => self.crossOriginIsolated);
+  if (!isolated) console.log('(the test page is not cross-origin isolated: its clock is the coarse one)');
   for (const l of lines) console.log('bench: ' + l);
   await browser.close();
   process.exit(status === 0 ? 0 : 1);

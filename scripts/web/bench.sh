@@ -6,8 +6,10 @@
 #     page players get, served from this machine (the median of RUNS fresh
 #     visits, default 5);
 #   - `vysadek --bench` natively, then in the test page (build-web/web-test/,
-#     which passes the option from its address), with the ratio (page /
-#     native) of each line.
+#     which passes the option from its address, with the replays under
+#     tests/replays/ fetched into its file system; served cross-origin
+#     isolated, which gives the page the browser's fine clock), with the
+#     ratio (page / native) of each line.
 # Expects scripts/web/build.sh to have run; needs what scripts/web/test.sh
 # needs (scripts/web/install.sh --test).
 set -euo pipefail
@@ -34,15 +36,22 @@ printf '  %-14s %10d bytes %10d compressed (%.2f MB)\n' "in all" "$total" "$tota
 . scripts/web/local-server.sh
 local_server "$site" /dev/null
 hosted_url=$url
-local_server build-web/web-test /dev/null
+# The test page with the replays beside it, where its --bench finds them
+# (tests/replays/ below the working folder, which is / in the page).
+bench_site=build-web/bench-site
+rm -rf "$bench_site"
+mkdir -p "$bench_site/tests/replays"
+for f in build-web/web-test/*; do ln -s "$PWD/$f" "$bench_site/"; done
+cp tests/replays/*.txt "$bench_site/tests/replays/"
+local_server "$bench_site" /dev/null isolated
 
 native=$(build/game/vysadek --bench 2>&1)
-web=$(node scripts/web/bench.js "$hosted_url" "$url" "$runs")
+web=$(node scripts/web/bench.js "$hosted_url" "$url" "$runs" $(cd "$bench_site" && ls tests/replays/*.txt))
 grep -v '^bench: ' <<<"$web"
 printf '%-34s %12s %12s %7s\n' "" "Linux" "page" "ratio"
 # A tick line: mean, 99th percentile, longest; an entering line: the
-# loader, the loading card's longest tick, the first tick. The replays are
-# played natively only (the page has no tests/replays/).
+# loader, the loading card's longest tick, the first tick; the longest
+# tick over every replay.
 paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | awk -F '\t' '
   function row(label, x, y) {
     printf "%-34s %9s ms %9s ms %7s\n", label, x, (y == "" ? "-" : y), (x + 0 > 0 && y != "") ? sprintf("%.2f", y / x) : "-"
@@ -58,6 +67,6 @@ paste -d '\t' <(printf '%s\n' "$native") <(sed -n 's/^bench: //p' <<<"$web") | a
     } else if (a[3] == "loading") {
       row(name, a[1], b[1]); row("  the loading card, longest tick", a[7], b[7]); row("  its first tick", a[11], b[11])
     } else {
-      row(name, a[1], "")
+      row(name, a[1], nb ? b[1] : "")
     }
   }'

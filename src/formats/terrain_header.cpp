@@ -51,4 +51,45 @@ std::string terrain_header_problem(const std::vector<uint8_t>& d) {
     return "";
 }
 
+bool terrain_solid_1bit(const std::vector<uint8_t>& d, std::vector<uint8_t>& solid, std::string& problem) {
+    auto le = [&](size_t o, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | d[o + i];
+        return v;
+    };
+    const uint32_t info = le(14, 4);
+    const uint32_t bits = info == 12 ? le(24, 2) : le(28, 2);
+    if (bits != 1) return false;
+    problem.clear();
+    const bool top_down = info != 12 && int32_t(le(22, 4)) < 0;
+    uint32_t colours = info == 12 ? 0 : le(46, 4);
+    if (colours == 0) colours = 2;
+    // The palette's entries are blue, green, red (and a fourth byte after
+    // the old core header's three).
+    const size_t entry = info == 12 ? 3 : 4, palette = 14 + size_t(info);
+    uint8_t black[2] = {0, 0};
+    for (uint32_t i = 0; i < colours; ++i) {
+        const size_t o = palette + i * entry;
+        black[i] = d[o] == 0 && d[o + 1] == 0 && d[o + 2] == 0;
+    }
+    const size_t offset = le(10, 4), row = terrain_width / 8;  // 128 bytes a row, no padding
+    solid.assign(size_t(terrain_width) * terrain_height, 0);
+    uint8_t any_set = 0;
+    for (int y = 0; y < terrain_height; ++y) {
+        const uint8_t* in = d.data() + offset + size_t(top_down ? y : terrain_height - 1 - y) * row;
+        uint8_t* out = solid.data() + size_t(y) * terrain_width;
+        for (size_t b = 0; b < row; ++b) {
+            const uint8_t byte = in[b];
+            any_set |= byte;
+            for (int k = 0; k < 8; ++k) out[b * 8 + size_t(k)] = black[(byte >> (7 - k)) & 1];
+        }
+    }
+    // A one-colour palette has no colour 1.
+    if (colours < 2 && any_set) {
+        solid.clear();
+        problem = "A BMP image contains a pixel with a color out of the palette";
+    }
+    return true;
+}
+
 }  // namespace plat

@@ -19,6 +19,18 @@ void Bitmap::load_bytes(const std::vector<uint8_t>& data, const std::string& pat
     // make it reserve more than a terrain map.
     const std::string problem = terrain_header_problem(data);
     if (!problem.empty()) throw Error("the terrain map " + path + " " + problem);
+    // The game's own maps (1 bit a pixel) are read here directly: SDL reads
+    // such a map a byte at a time, a few milliseconds a map (one a section
+    // switch mid-level, one at a level's start).
+    std::vector<uint8_t> one_bit;
+    std::string bad;
+    if (terrain_solid_1bit(data, one_bit, bad)) {
+        if (!bad.empty()) throw Error("cannot load the bitmap " + path + " (" + bad + ")");
+        w_ = terrain_width;
+        h_ = terrain_height;
+        solid_ = std::move(one_bit);
+        return;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
     SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!s) throw Error("cannot load the bitmap " + path + " (" + SDL_GetError() + ")");

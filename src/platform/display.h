@@ -45,6 +45,15 @@ public:
 };
 Canvas& canvas();
 
+// Readies the text the game draws ahead of its first use, one font and size
+// at a time until the time given (plat::milliseconds()): opens the font and
+// renders a few of its letters, which are thrown away, so the menu's first
+// caption and the first frames of play do not open a font (and, in a page,
+// compile the text's code, which the browser compiles at its first call).
+// Nothing drawn changes. True when some remain. A page calls it in the time
+// its frames leave, after the pictures (unpack_waiting_pictures).
+bool ready_text_ahead(uint64_t until_ms);
+
 void display_fill(uint32_t color);
 bool display_can_draw();
 void display_flip();

@@ -110,9 +110,16 @@ private:
 };
 
 // Where there are no worker threads (a page), unpacks queued pictures until
-// the time given (plat::milliseconds()); true when some still wait.
-// Elsewhere the workers do it and this returns false at once.
+// the time given (plat::milliseconds()), then readies the text
+// (ready_text_ahead); true when some still wait. Elsewhere the workers
+// unpack them and this returns false at once.
 bool unpack_waiting_pictures(uint64_t until_ms);
+// The time between two ticks, as a window run spends it: until the time
+// given, the workers are waited for while they unpack what is queued (a
+// desktop's loop sleeps meanwhile), or, in a page, the queue is worked here.
+// True when some pictures still wait. For the benchmark, whose ticks would
+// otherwise come back to back, a third of a millisecond apart.
+bool idle_for_pictures(uint64_t until_ms);
 // Drops what still waits to be unpacked; the workers rest after the picture
 // in hand. At the program's end.
 void stop_unpacking_pictures();

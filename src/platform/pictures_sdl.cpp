@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -141,6 +142,7 @@ struct Unpacker {
     std::deque<std::shared_ptr<PictureList::Entry>> queue;
     std::vector<std::shared_ptr<PictureList::Entry>> to_free;  // lists replaced
     std::vector<std::thread> workers;
+    int busy = 0;  // entries the workers have in hand
 
     static Unpacker& get() {
         static Unpacker* u = new Unpacker;
@@ -193,9 +195,12 @@ struct Unpacker {
             }
             std::shared_ptr<PictureList::Entry> e = claim_next();
             if (!e) continue;
+            ++busy;
             lock.unlock();
             run(*e);
             lock.lock();
+            --busy;
+            done.notify_all();
         }
     }
 
@@ -259,11 +264,28 @@ bool unpack_waiting_pictures(uint64_t until_ms) {
         std::shared_ptr<PictureList::Entry> e;
         {
             std::lock_guard<std::mutex> lock(u.m);
-            if (u.queue.empty()) return false;
+            // Then the text, which the menu draws next.
+            if (u.queue.empty()) return ready_text_ahead(until_ms);
             if (milliseconds() >= until_ms) return true;
             e = u.claim_next();
         }
         if (e) u.run(*e);
+    }
+}
+
+bool idle_for_pictures(uint64_t until_ms) {
+    if (!worker_threads) return unpack_waiting_pictures(until_ms);
+    Unpacker& u = Unpacker::get();
+    std::unique_lock<std::mutex> lock(u.m);
+    for (;;) {
+        // The queue may still hold entries claimed by the game's thread,
+        // which the workers pass over.
+        const bool waiting = std::any_of(u.queue.begin(), u.queue.end(),
+                                         [](const std::shared_ptr<PictureList::Entry>& e) { return !e->claimed; });
+        if (!waiting && u.busy == 0) return false;
+        const uint64_t now = milliseconds();
+        if (now >= until_ms) return true;
+        u.done.wait_for(lock, std::chrono::milliseconds(until_ms - now));
     }
 }
 

@@ -184,7 +184,10 @@ void display_fill(uint32_t color) {
         draw_notes().list.push_back(d);
     }
     auto& px = back_surface().px;
-    std::fill(px.begin(), px.end(), color & 0xFFFFFF);
+    // Black (the loading card's, 300 ticks a level) as one memset, which a
+    // page does as one memory.fill rather than a store a pixel.
+    if ((color & 0xFFFFFF) == 0) std::memset(px.data(), 0, px.size() * sizeof(uint32_t));
+    else std::fill(px.begin(), px.end(), color & 0xFFFFFF);
 }
 
 void draw_rectangle(Surface& s, int x1, int y1, int x2, int y2, bool solid, uint32_t color) {

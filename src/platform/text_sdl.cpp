@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <iterator>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "display.h"
 #include "error.h"
@@ -12,6 +14,7 @@
 #include "journal.h"
 #include "motion.h"
 #include "pictures.h"
+#include "system.h"
 #include "window_sdl.h"
 
 namespace plat {
@@ -38,12 +41,32 @@ TTF_Font* font(const std::string& name, int size) {
     g_fonts[key] = f;
     return f;
 }
+// The fonts and sizes the game draws with, the first drawn first: the
+// menu's captions, the loading card, the status line and the ammunition.
+const std::pair<const char*, int> text_ahead[] = {
+    {"Arial Black", 18}, {"ms sans serif", 18}, {"Arial Black", 15}, {"Arial Black", 10},
+    {"Arial Black", 22}, {"Arial Black", 20},
+};
+size_t g_text_readied = 0;
 }  // namespace
+
+bool ready_text_ahead(uint64_t until_ms) {
+    while (g_text_readied < std::size(text_ahead)) {
+        if (milliseconds() >= until_ms) return true;
+        const auto& [name, size] = text_ahead[g_text_readied++];
+        // Rendered and made a picture as text_out does, then let go.
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended(font(name, size), "Mise 1 Aa Žž ščř 0123456789=.", SDL_Color{255, 255, 0, 255});
+        if (s) picture_from_surface(s, "text", true, 0x1000000);
+    }
+    return false;
+}
 
 void sdl::close_fonts() {
     for (auto& f : g_fonts) TTF_CloseFont(f.second);
     g_fonts.clear();
     g_text_cache.clear();
+    g_text_readied = 0;
 }
 
 void Canvas::text_out(int x, int y, const std::string& utf8) {

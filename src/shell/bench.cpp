@@ -52,9 +52,12 @@ void print_line(const std::string& what, const std::vector<double>& ms, const st
                 f.p99, f.longest, ms.size(), note.c_str());
 }
 
-// The time a page's frame leaves after its tick, which unpacks pictures
-// that wait (nothing on the desktop, whose workers do it); not counted.
-void idle_after_tick() { plat::unpack_waiting_pictures(plat::milliseconds() + 8); }
+// The time a frame leaves after its tick (at most 8 ms, as a page's frame
+// gives), in which the pictures queued are unpacked: a page's frame does it
+// itself, a desktop's workers do it while the loop sleeps, and here they are
+// waited for as long. Not counted. Without it the ticks of a headless run
+// come back to back and the workers lag behind the play.
+void idle_after_tick() { plat::idle_for_pictures(plat::milliseconds() + 8); }
 
 // One tick as a headless run plays it, timed: the events given for it, the
 // handlers, the tick.
@@ -158,14 +161,22 @@ int run_bench(int ticks) {
             Timer1Timer();
             ms.push_back(ms_since(t0));
             plat::advance_silent_time(20);
+            // A level's end loads the next level, whose pictures the page
+            // unpacks in this time and the desktop's workers meanwhile.
+            idle_after_tick();
         }
-        print_line(what, ms);
+        const size_t at = size_t(std::max_element(ms.begin(), ms.end()) - ms.begin());
+        print_line(what, ms, ", longest at " + std::to_string(at + 1));
     };
     // The shared lists unpacked, as a game has them once the title has
     // shown for a while.
     for (plat::PictureList* list : {&zelvan, &zbrane}) {
         list->unpack_soon();
         list->unpack_all();
+    }
+    // And the rest of what the title's frames leave time for (the page's
+    // text readied).
+    while (plat::idle_for_pictures(plat::milliseconds() + 8)) {
     }
     game.title_screen = false;
     game.in_menu = true;
