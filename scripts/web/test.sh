@@ -107,6 +107,8 @@ for replay in tests/replays/*.txt; do
     "$replays" "$name" "$run" "${shots[@]}")
 done
 export VYSADEK_WEB_REPLAYS=$replays
+# The native runs, for level 1 played by touch in the page (touch-level.js).
+export VYSADEK_WEB_NATIVE=$work/native
 # The title picture, a few ticks in.
 export VYSADEK_WEB_TITLE_TICK=5
 "$native" --headless --ticks 5 --screenshot "5:$work/native/title.png"
