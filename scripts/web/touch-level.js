@@ -91,6 +91,14 @@ exports.playLevelOneByTouch = async ({ browser, base, prepare, ok, fail }) => {
   await prepare(context);
   const page = await context.newPage();
   try {
+    // The hold is the test page's alone: the page players get (served at
+    // VYSADEK_WEB_HOSTED) has none of it.
+    if (process.env.VYSADEK_WEB_HOSTED) {
+      const script = await (await fetch(process.env.VYSADEK_WEB_HOSTED + '/page.js')).text();
+      if (/testStep|testFramesWaiting|'held'/.test(script)) fail("the hosted page's script can hold the game's loop");
+      else if (!script.includes('vysadek.js')) fail("the hosted page's script was not served");
+      else ok("the hosted page's script cannot hold the game's loop (the test page's option)");
+    }
     // A new player's page (the progress starts at 1, as the replay's
     // does), from the title picture: a tap leaves it, a tap picks mission
     // 1, and level 1 is played from its first tick after the loading card.
