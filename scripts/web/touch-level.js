@@ -1,14 +1,17 @@
-// Level 1 finished by touch alone in the page: a phone on its side (844 x
-// 390, touch only, Chromium's touch emulation through the DevTools
-// protocol) plays tests/replays/level1.txt with fingers on the on-screen
-// controls, as tests/window/touch_test.cpp does natively: each key of
-// walking a finger on its arrow, each click a finger on fire. The page's
-// trace (every variable, every picture, text and sound of every tick) must
-// be the native headless run's of the same replay tick for tick, but for
-// the status line, which names the touch controls in every tick of play
-// (so no key and no mouse took over on the way); and the replay's own
-// expectations (its "#! expect:" lines, the progress file at the end)
-// must hold in the page's run.
+// Level 1 finished by touch alone in the page: on a phone on its side (844
+// x 390, touch only, Chromium's touch emulation through the DevTools
+// protocol) a tap leaves the title, a tap picks mission 1, and
+// tests/replays/level1.txt is played with fingers on the on-screen
+// controls, as tests/window/touch_test.cpp plays it natively: each key of
+// walking a finger on its arrow, each click a finger on fire. Each tick of
+// play in the page's trace (every variable, every picture, text and sound)
+// must be the native headless run's of the same replay, but for what the
+// menu left (the replay starts in the level directly: the menu's choice and
+// pointer, and its key lock, run out in the page) and the status line,
+// which names the touch controls in every tick of play (so no key and no
+// mouse took over on the way); and the replay's own expectations (its
+// "#! expect:" lines, the progress file at the end) must hold in the
+// page's run.
 //
 // The page runs by animation frames in real time, so a touch sent "at tick
 // N" would land in whichever tick was next. The test page's `held` option
@@ -49,7 +52,7 @@ function readReplay() {
     else if (/^\s*(#|$)/.test(line)) continue;
     else {
       const e = /^(\d+) (?:key (left|right) (down|up)|(press|release) left \d+ \d+)$/.exec(line);
-      if (!e) throw new Error(`level1.txt: no touch stands for "${line}"`);
+      if (!e) throw new Error(`no touch stands for "${line}"`);
       r.events.push(e[2] ? { tick: +e[1], control: 'walk_' + e[2], down: e[3] === 'down' }
                          : { tick: +e[1], control: 'fire', down: e[4] === 'press' });
     }
@@ -83,9 +86,15 @@ function unmet(expects, ticks, progress) {
 
 exports.playLevelOneByTouch = async ({ browser, base, prepare, ok, fail }) => {
   const started = Date.now();
-  const replay = readReplay();
-  const ticks = +replay.run[replay.run.indexOf('--ticks') + 1];
-  if (replay.run.join(' ') !== `--level 1 --ticks ${ticks}`) throw new Error('level1.txt runs otherwise: ' + replay.run.join(' '));
+  let replay, ticks;
+  try {
+    replay = readReplay();
+    ticks = +replay.run[replay.run.indexOf('--ticks') + 1];
+    if (replay.run.join(' ') !== `--level 1 --ticks ${ticks}`) throw new Error('it runs otherwise: ' + replay.run.join(' '));
+  } catch (e) {
+    fail('level 1 by touch: level1.txt: ' + e.message);
+    return;
+  }
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, locale: 'cs-CZ',
                                              hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   await prepare(context);
@@ -179,7 +188,12 @@ exports.playLevelOneByTouch = async ({ browser, base, prepare, ok, fail }) => {
       if (isDown) await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points() });
       else if (down.size) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points() });
       else await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-      const seen = await page.evaluate((n) => inputSeen.slice(n), before);
+      // (Here by the protocol's answer; else waited for, with an end, 10 s,
+      // generous for a busy machine: the game's loop is held meanwhile, so
+      // the wait changes nothing of which tick the touch reaches.)
+      let seen = await page.evaluate((n) => inputSeen.slice(n), before);
+      for (const end = Date.now() + 10000; !seen.length && Date.now() < end; await page.waitForTimeout(20))
+        seen = await page.evaluate((n) => inputSeen.slice(n), before);
       const wanted = isDown ? 'touchstart' : 'touchend';
       if (seen.join() !== wanted)
         throw new Error(`${when}: ${control} ${isDown ? 'down' : 'up'} reached the page as [${seen}], not ${wanted}`);
