@@ -18,6 +18,31 @@
     const params = new URLSearchParams(location.search);
     args.push(...params.getAll('arg'));
     headless = args.includes('--headless');
+    // `held` in the address holds the game's loop for a test that sends
+    // the browser's own input (touches through the DevTools protocol)
+    // between two ticks: the page's clock (performance.now, which the
+    // game's SDL_GetTicks reads) stands still, and the animation frames
+    // the game asks for wait, until the test calls testStep(ms). That moves
+    // the clock on by ms and runs the waiting frames at once; each runs the
+    // ticks then due (a tick every 20 ms), each tick taking the input that
+    // arrived before it, as in a frame of the browser's. So which tick an
+    // input reaches depends on the test alone, not on the machine's speed.
+    // testStep returns how many frames ran; testFramesWaiting() says how
+    // many wait (none before the game's loop has started).
+    if (params.has('held')) {
+      let clock = performance.now();
+      let frames = [];
+      performance.now = () => clock;
+      window.requestAnimationFrame = (f) => frames.push(f);
+      window.testStep = (ms) => {
+        clock += ms;
+        const due = frames;
+        frames = [];
+        for (const f of due) f(clock);
+        return due.length;
+      };
+      window.testFramesWaiting = () => frames.length;
+    }
     for (const path of params.getAll('fetch')) {
       // Only a file below the page's folder, by a plain relative path.
       if (!/^[\w-]+(\.[\w-]+)*(\/[\w-]+(\.[\w-]+)*)*$/.test(path)) {

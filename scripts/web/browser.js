@@ -21,7 +21,8 @@
 // $VYSADEK_WEB_OTHER, lets any page read its files): it must obey none.
 // Every page's breaches of its Content-Security-Policy are counted: none may
 // be. VYSADEK_WEB_ONLY=hosted makes the hosted page's checks alone,
-// VYSADEK_WEB_ONLY=touch the phone's.
+// VYSADEK_WEB_ONLY=touch the phone's (touch-level: only level 1 played by
+// touch, touch-level.js).
 // Prints one line per check; exits 1 when one failed.
 'use strict';
 const fs = require('fs');
@@ -659,7 +660,11 @@ async function hostedChecks(browser, log) {
   const only = process.env.VYSADEK_WEB_ONLY;
   if (!only) await testPageChecks(browser, log);
   if (!only || only === 'touch') await touchChecks(browser, log);
-  if (only !== 'touch') await hostedChecks(browser, log);
+  // Level 1 finished by touch alone, tick for tick (touch-level.js).
+  if (!only || only === 'touch' || only === 'touch-level')
+    await require('./touch-level.js').playLevelOneByTouch({ browser, base, ok, fail,
+      prepare: async (context) => { await watchPolicy(context); listen(context, log); } });
+  if (only !== 'touch' && only !== 'touch-level') await hostedChecks(browser, log);
   const bad = breaches(log);
   if (bad.length) fail(`the pages broke their Content-Security-Policy ${bad.length} time(s): ${bad.slice(0, 3).join(' | ')}`);
   else ok('no page broke its Content-Security-Policy');

@@ -20,7 +20,10 @@
 #      tab in the background) the game goes on from the present; ESC and A
 #      lead back to the menu, where ESC ends the game and the page says so;
 #   5. a game pad offered through the Gamepad API works the title and the
-#      menu;
+#      menu; on a phone on its side, touch alone plays the title, the menu
+#      and level 1, whose replay (tests/replays/level1.txt) played with
+#      fingers on the controls is the native run tick for tick
+#      (scripts/web/touch-level.js, the test page's loop held and stepped);
 #   6. a browser without WebAssembly, or without WebGL, gets a message
 #      naming what is missing, and the game is not started;
 #   7. the page players get (build-web/web/, served as it is, on an origin
@@ -107,6 +110,8 @@ for replay in tests/replays/*.txt; do
     "$replays" "$name" "$run" "${shots[@]}")
 done
 export VYSADEK_WEB_REPLAYS=$replays
+# The native runs, for level 1 played by touch in the page (touch-level.js).
+export VYSADEK_WEB_NATIVE=$work/native
 # The title picture, a few ticks in.
 export VYSADEK_WEB_TITLE_TICK=5
 "$native" --headless --ticks 5 --screenshot "5:$work/native/title.png"
