@@ -36,6 +36,17 @@ void deliver_events() {
     if (plat::music_take_completion()) notify();
 }
 
+void deliver_window_events(const std::function<void(const plat::InputEvent&)>& seen) {
+    std::vector<plat::InputEvent> arrived;
+    for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
+    for (const plat::InputEvent& m : arrived) {
+        if (seen) seen(m);
+        plat::push_mouse_event(m);
+        deliver_events();
+    }
+    deliver_events();
+}
+
 // A run started in a level: the rest of its pictures, and the menu's, once
 // its first tick has shown the first view.
 void after_first_tick(int level) {
@@ -179,17 +190,8 @@ int run_window(const RunOptions& options) {
             r.tick_prepared = true;
         }
         if (!plat::pump_events()) return over;
-        // The window's events reach the game one by one, as a replay delivers
-        // them: each event's handlers (and a pointer move they cause) run
-        // before the next event. They count for the coming tick.
-        std::vector<plat::InputEvent> arrived;
-        for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
-        for (const plat::InputEvent& m : arrived) {
-            r.rec.add(to_script(m, r.tick));
-            plat::push_mouse_event(m);
-            deliver_events();
-        }
-        deliver_events();
+        // The window's events count for the coming tick.
+        deliver_window_events([&r](const plat::InputEvent& m) { r.rec.add(to_script(m, r.tick)); });
         if (plat::milliseconds() < r.next_ms) return {plat::LoopPass::Waiting, r.next_ms};
         Timer1Timer();
         if (r.tick == 1) after_first_tick(o.level);

@@ -4,6 +4,7 @@
 // script.h's; the trace and the recording, trace.h's and record.h's.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ int run_window(const RunOptions& o = {});
 // Delivers queued mouse events and the music's completion report to the
 // game's handlers (both modes, between ticks).
 void deliver_events();
+// The window's events as the pump queued them, delivered one by one as a
+// replay delivers them: each event's handlers (and a pointer move they
+// cause) run before the next event. Each is shown to `seen` first (the
+// recording). The window runs and their tests share it.
+void deliver_window_events(const std::function<void(const plat::InputEvent&)>& seen = {});
 // One input script event as a headless run delivers it before its tick:
 // a key changes the key states, any other event reaches its handlers at
 // once (with a pointer move they cause).

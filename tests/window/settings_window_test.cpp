@@ -47,12 +47,7 @@ void start(const std::string& settings_path) {
 // then the timer.
 void frame() {
     plat::pump_events();
-    std::vector<plat::InputEvent> arrived;
-    for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
-    for (const plat::InputEvent& m : arrived) {
-        plat::push_mouse_event(m);
-        deliver_events();
-    }
+    deliver_window_events();
     Timer1Timer();
 }
 

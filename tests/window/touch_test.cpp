@@ -82,12 +82,7 @@ std::string tick_on(plat::TouchScreen screen) {
 void frame() {
     plat::touch_tick(touch_screen_now());
     plat::pump_events();
-    std::vector<plat::InputEvent> arrived;
-    for (plat::InputEvent m; plat::pop_mouse_event(m);) arrived.push_back(m);
-    for (const plat::InputEvent& m : arrived) {
-        plat::push_mouse_event(m);
-        deliver_events();
-    }
+    deliver_window_events();
     Timer1Timer();
 }
 
