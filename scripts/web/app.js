@@ -264,8 +264,11 @@ async function installed() {
     asked();
     await page.reload();
     how = await started(page);
-    // Until the new worker is in charge (its cache filled, none waiting):
-    // by then the old cache must be gone.
+    // Until the new worker is in charge (its cache filled, none waiting)
+    // and the old cache is gone. The registration can show the old worker
+    // still active, with none installing or waiting, for a moment after the
+    // new one's install and before it waits, so "in charge" alone does not
+    // tell the deletion is due; a cache kept fails after the wait.
     const inCharge = () => page.evaluate(async () => {
       const reg = await navigator.serviceWorker.getRegistration();
       return !!reg && !reg.waiting && !reg.installing && !!reg.active && reg.active.state === 'activated';
@@ -274,7 +277,8 @@ async function installed() {
     for (const end = Date.now() + patience; Date.now() < end; await page.waitForTimeout(200)) {
       const now = await inCharge();
       after = await caches(page);
-      if (now && (after['vysadek-' + next.version] || []).length === next.files.length) break;
+      if (now && (after['vysadek-' + next.version] || []).length === next.files.length &&
+          Object.keys(after).length === 1) break;
     }
     const fetched = asked();
     await page.reload();
