@@ -326,8 +326,14 @@ std::string desktop_locale() {
 
 void show_error(const std::string& message) {
     std::fprintf(stderr, "vysadek: %s\n", message.c_str());
-    if (!sdl::options.headless && SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Výsadek", message.c_str(), sdl::window);
+    if (sdl::options.headless || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // No box where nobody could see one (the dummy and offscreen drivers of
+    // tests and automation): SDL's X11 back end would still show it, from a
+    // child it forks while the game's threads run, and a child forked while
+    // one of them held the sanitizer's allocator lock waited for it forever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Výsadek", message.c_str(), sdl::window);
 }
 
 // ---- display
